@@ -4,6 +4,7 @@
 // `sequencer` devices. Output is one SDL2 audio stream mixing the wave voice and FluidSynth.
 #include <cstdint>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace mmsystem {
@@ -40,6 +41,10 @@ MCIERROR mciSendString(const char* command, char* reply, uint16_t replyLength, u
 
 // Fills `buffer` with the text of an MCI error number; false for an unknown number.
 bool mciGetErrorString(MCIERROR error, char* buffer, uint16_t length);
+
+// Tests and the log see every command string as it is sent (null removes the observer).
+using CommandObserver = std::function<void(const std::string& command)>;
+void SetCommandObserver(CommandObserver observer);
 
 // Quotes a file name for a command string, so that blanks or words in it cannot change the command.
 std::string QuoteCommandArgument(const std::string& text);
