@@ -46,7 +46,8 @@ bool mciGetErrorString(MCIERROR error, char* buffer, uint16_t length);
 using CommandObserver = std::function<void(const std::string& command)>;
 void SetCommandObserver(CommandObserver observer);
 
-// Quotes a file name for a command string, so that blanks or words in it cannot change the command.
+// Quotes a file name for a command string, so that blanks or words in it cannot change the command
+// (a double quote inside the name is doubled; the parser reads it back as one).
 std::string QuoteCommandArgument(const std::string& text);
 
 }  // namespace mmsystem

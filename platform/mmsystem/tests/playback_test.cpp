@@ -1,0 +1,133 @@
+// Plays through SDL's dummy driver, whose clock runs like a sound card's.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+
+#include <string>
+#include <vector>
+
+#include "mmsystem/mmsystem.h"
+#include "sound_files.h"
+#include "synthesizer.h"
+
+using namespace mmsystem;
+
+namespace {
+
+std::string Send(const std::string& command, MCIERROR* error = nullptr) {
+  char reply[64] = "untouched";
+  MCIERROR result = mciSendString(command.c_str(), reply, sizeof reply, 0);
+  if (error) *error = result;
+  else EXPECT_EQ(result, 0u) << command;
+  return reply;
+}
+
+MCIERROR Error(const std::string& command) {
+  MCIERROR error = 0;
+  Send(command, &error);
+  return error;
+}
+
+class Playback : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (waveOutGetNumDevs() == 0) GTEST_SKIP() << "no audio output (SDL_AUDIODRIVER=dummy gives one)";
+    folder_ = sound_files::TempFolder() + "/with blanks alias x";
+    std::filesystem::create_directories(folder_);
+  }
+  std::string folder_;
+};
+
+}  // namespace
+
+TEST_F(Playback, VolumesAreTheProgramsOwnAndCheckTheDevice) {
+  uint32_t volume = 0;
+  ASSERT_EQ(waveOutSetVolume(0, 0x0000FFFFu), 0u);
+  ASSERT_EQ(waveOutGetVolume(0, &volume), 0u);
+  EXPECT_EQ(volume, 0x0000FFFFu);
+  EXPECT_EQ(waveOutGetVolume(7, &volume), MMSYSERR_BADDEVICEID);
+  ASSERT_EQ(waveOutSetVolume(0, 0xFFFFFFFFu), 0u);
+}
+
+TEST_F(Playback, WaveDeviceReportsAndPlaysAQuotedPath) {
+  std::string path = folder_ + "/tone.wav";
+  sound_files::WriteTone(path, 600);
+  std::vector<std::string> seen;
+  SetCommandObserver([&](const std::string& command) { seen.push_back(command); });
+
+  Send("open " + QuoteCommandArgument(path) + " type waveaudio alias dlgWave");
+  Send("set dlgWave timeformat milliseconds");
+  EXPECT_EQ(Send("status dlgWave length"), "600");
+  EXPECT_EQ(Send("status dlgWave bitspersample"), "16");
+  EXPECT_EQ(Send("status dlgWave samplespersec"), "22050");
+  EXPECT_EQ(Send("status dlgWave mode"), "stopped");
+  Send("play dlgWave");
+  EXPECT_EQ(Send("status DLGWAVE mode"), "playing");
+  SDL_Delay(250);
+  int position = std::stoi(Send("status dlgWave position"));
+  EXPECT_GT(position, 50);
+  EXPECT_LT(position, 600);
+  SDL_Delay(700);
+  EXPECT_EQ(Send("status dlgWave mode"), "stopped");
+  EXPECT_EQ(Send("status dlgWave position"), "600");
+  Send("seek dlgWave to start");
+  EXPECT_EQ(Send("status dlgWave position"), "0");
+  Send("close dlgWave");
+  EXPECT_EQ(Error("status dlgWave mode"), MCIERR_INVALID_DEVICE_NAME);
+
+  SetCommandObserver(nullptr);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front(), "open " + QuoteCommandArgument(path) + " type waveaudio alias dlgWave");
+}
+
+TEST_F(Playback, FailuresGiveTheRealErrorNumbers) {
+  std::string path = folder_ + "/tone.wav";
+  sound_files::WriteTone(path, 100);
+  EXPECT_EQ(Error("open \"" + folder_ + "/missing.wav\" type waveaudio alias w1"), 275u);
+  EXPECT_EQ(Error("open \"" + path + "\" type cdaudio alias w1"), MCIERR_INVALID_DEVICE_NAME);
+  EXPECT_EQ(Error("play nothingOpen"), MCIERR_INVALID_DEVICE_NAME);
+  Send("open \"" + path + "\" type waveaudio alias w1");
+  EXPECT_EQ(Error("open \"" + path + "\" type waveaudio alias W1"), 289u);
+  EXPECT_EQ(Error("play w1 from 99999"), 282u);
+  EXPECT_EQ(Error("fly w1"), 261u);
+  EXPECT_EQ(Error("status w1 tempo"), 274u);
+  Send("close w1");
+  std::string notWave = folder_ + "/text.wav";
+  FILE* f = fopen(notWave.c_str(), "w");
+  fputs("not a wave", f);
+  fclose(f);
+  EXPECT_EQ(Error("open \"" + notWave + "\" type waveaudio alias w2"), 296u);
+}
+
+TEST_F(Playback, SndPlaySoundPlaysFilesAndStopsOnAnyOtherName) {
+  std::string path = folder_ + "/tone.wav";
+  sound_files::WriteTone(path, 200);
+  EXPECT_TRUE(sndPlaySound(path.c_str(), SND_ASYNC | SND_NODEFAULT));
+  EXPECT_FALSE(sndPlaySound("NoSound", SND_ASYNC));
+  EXPECT_FALSE(sndPlaySound((folder_ + "/missing.wav").c_str(), SND_ASYNC | SND_NODEFAULT));
+  Uint32 start = SDL_GetTicks();
+  EXPECT_TRUE(sndPlaySound(path.c_str(), SND_SYNC));
+  EXPECT_GE(SDL_GetTicks() - start, 150u);
+}
+
+TEST_F(Playback, SequencerPlaysToTheEndAndStartsAgain) {
+  if (midiOutGetNumDevs() == 0) GTEST_SKIP() << "no General MIDI SoundFont installed";
+  std::string path = folder_ + "/tune.mid";
+  sound_files::WriteTune(path, 2, 240);  // half a second
+  Send("open " + QuoteCommandArgument(path) + " type sequencer alias scrMid");
+  EXPECT_EQ(Send("status scrMid length"), "500");
+  EXPECT_EQ(Send("status scrMid tempo"), "240");
+  Send("play scrMid");
+  EXPECT_EQ(Send("status scrMid mode"), "playing");
+  SDL_Delay(900);
+  EXPECT_EQ(Send("status scrMid mode"), "stopped");
+  Send("seek scrMid to start");
+  EXPECT_EQ(Send("status scrMid position"), "0");
+  Send("play scrMid");
+  EXPECT_EQ(Send("status scrMid mode"), "playing");
+  Send("stop scrMid");
+  EXPECT_EQ(Send("status scrMid mode"), "stopped");
+  Send("close scrMid");
+}
