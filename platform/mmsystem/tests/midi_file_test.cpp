@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "sound_files.h"
 
 using mmsystem::detail::ReadMidiTiming;
@@ -18,10 +20,11 @@ TEST(MidiTiming, LengthFollowsTheTempo) {
     EXPECT_EQ(timing->lengthMs, c.ms);
     EXPECT_EQ(timing->tempoBpm, static_cast<uint32_t>(c.bpm));
   }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(MidiTiming, DamagedFilesAreRefused) {
-  std::string path = sound_files::TempFolder() + "/tune.mid";
+  std::string folder = sound_files::TempFolder(), path = folder + "/tune.mid";
   sound_files::WriteTune(path, 4, 120);
   std::vector<uint8_t> bytes;
   {
@@ -38,4 +41,5 @@ TEST(MidiTiming, DamagedFilesAreRefused) {
   std::vector<uint8_t> noDivision = bytes;
   noDivision[12] = noDivision[13] = 0;
   EXPECT_FALSE(ReadMidiTiming(noDivision));
+  std::filesystem::remove_all(folder);
 }

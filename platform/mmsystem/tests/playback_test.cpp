@@ -34,10 +34,14 @@ class Playback : public ::testing::Test {
 protected:
   void SetUp() override {
     if (waveOutGetNumDevs() == 0) GTEST_SKIP() << "no audio output (SDL_AUDIODRIVER=dummy gives one)";
-    folder_ = sound_files::TempFolder() + "/with blanks alias x";
+    root_ = sound_files::TempFolder();
+    folder_ = root_ + "/with blanks alias x";
     std::filesystem::create_directories(folder_);
   }
-  std::string folder_;
+  void TearDown() override {
+    if (!root_.empty()) std::filesystem::remove_all(root_);
+  }
+  std::string root_, folder_;
 };
 
 }  // namespace
