@@ -11,12 +11,13 @@ function(lumi_warnings target)
 endfunction()
 
 # lumi_gtest(NAME SOURCES a.cpp b.cpp LIBS x y [LABELS l])
-# A GoogleTest program in build/tests, registered with ctest test by test.
+# A GoogleTest program in build/tests, registered with ctest test by test. Its main
+# (cmake/test_main.cpp) makes Qt and SDL headless unless the environment says otherwise.
 function(lumi_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/test_main.cpp)
   lumi_warnings(${name})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     LUMI_TESTDATA_DIR="${LUMI_TESTDATA_DIR}"
     LUMI_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
@@ -25,7 +26,7 @@ function(lumi_gtest name)
   include(GoogleTest)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy"
+    PROPERTIES LABELS "${T_LABELS}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
