@@ -9,18 +9,18 @@
 namespace mmsystem::detail {
 
 std::unique_ptr<WaveData> LoadWave(const std::string& path) {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec fileFormat{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) return nullptr;
+  if (!SDL_LoadWAV(path.c_str(), &fileFormat, &buffer, &length)) return nullptr;
   auto wave = std::make_unique<WaveData>();
-  wave->bitsPerSample = SDL_AUDIO_BITSIZE(spec.format);
-  wave->samplesPerSec = spec.freq;
-  wave->channels = spec.channels;
+  wave->bitsPerSample = SDL_AUDIO_BITSIZE(fileFormat.format);
+  wave->samplesPerSec = fileFormat.freq;
+  wave->channels = fileFormat.channels;
 
   // SDL_AudioCVT converts a whole buffer at once, keeping every frame of the file.
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, kOutputRate) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, fileFormat.format, fileFormat.channels, fileFormat.freq, AUDIO_F32SYS, 2, kOutputRate) < 0) {
     SDL_FreeWAV(buffer);
     return nullptr;
   }
