@@ -27,6 +27,8 @@ bool Mixer::Open() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (triedOpen_) return device_ != 0;
   triedOpen_ = true;
+  // The host owns SIGINT and SIGTERM; SDL would otherwise swallow them and the program could not be stopped.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{}, have{};
   want.freq = kOutputRate;
