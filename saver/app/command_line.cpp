@@ -1,0 +1,42 @@
+// The command line's data file and mode.
+#include <app/command_line.h>
+#include <app/paths.h>
+#include <app/state.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace saver {
+namespace {
+
+std::string lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return text;
+}
+
+}  // namespace
+
+void ParseCommandLine(ProgramState& state) {
+  const std::string& line = state.commandLine;
+  auto found = lowered(line).find(".lvd");
+  if (found == std::string::npos) return;
+  std::string word = line.substr(0, found + 4);
+  auto blank = word.rfind(' ');
+  if (blank != std::string::npos) word.erase(0, blank + 1);
+  state.commandLineDataFile = word;
+
+  auto separator = word.rfind(kSeparator);
+  if (separator != std::string::npos) {
+    state.settings.DataFilePath = word.substr(0, separator + 1);
+    state.settings.DataFileName = word.substr(separator + 1);
+  } else {
+    state.settings.DataFilePath = state.programFolder;
+    state.settings.DataFileName = word;
+  }
+}
+
+bool RequestsShow(const std::string& commandLine) {
+  return commandLine.size() >= 2 && commandLine[0] == '/' && (commandLine[1] == 's' || commandLine[1] == 'S');
+}
+
+}  // namespace saver

@@ -1,0 +1,208 @@
+#include "show_report.h"
+
+#include <app/paths.h>
+#include <app/state.h>
+#include <forms/dir.h>
+#include <forms/numbers.h>
+#include <show/show.h>
+
+#include <strings.h>
+
+#include <filesystem>
+#include <ostream>
+
+namespace saver {
+namespace {
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+}
+
+bool isFile(const std::string& path) {
+  std::error_code ec;
+  return !NamesNoFile(path) && std::filesystem::is_regular_file(path, ec);
+}
+
+const char* foundText(bool found) { return found ? "found" : "MISSING"; }
+
+std::string effectText(const std::string& number) {
+  if (number.empty()) return "(none)";
+  int value = forms::RoundToInteger(forms::Val(number));
+  std::string name = EffectName(value);
+  return std::to_string(value) + " " + (name.empty() ? "(no such effect)" : name);
+}
+
+void writeHeader(const ShowReport& report, const ShowHeader& h, std::ostream& out) {
+  out << "Show: " << report.path << "\n"
+      << "Description: " << h.Description << "\n"
+      << "Slide delay: " << h.SlideDelay << " ms\n"
+      << "UseTransitions " << h.UseTransitions << "  UseOverlay " << h.UseOverlay << "  PlayWaves "
+      << h.PlayWaves << "  PlayMidi " << h.PlayMidi << "  MidiRepeat " << h.MidiRepeat << "\n";
+  if (report.midi.empty())
+    out << "Midi: (none)\n";
+  else
+    out << "Midi: " << report.midi << " (" << foundText(report.midiFound) << ")\n";
+}
+
+void writeSlide(std::size_t row, const SlideFiles& files, const Slide& s, std::ostream& out) {
+  out << "Slide " << row << "\n"
+      << "  picture   " << (files.picture.empty() ? "(none)" : files.picture + " (" + foundText(files.pictureFound) + ")")
+      << "\n"
+      << "  position  " << s[field::Position] << "\n"
+      << "  effect    " << effectText(s[field::EffectNumber]) << "  delay " << s[field::EffectDelay] << "  grain "
+      << s[field::EffectGrain] << "\n"
+      << "  switches  ClearFirst " << s[field::ClearFirst] << "  ImageAreaOnly " << s[field::ImageAreaOnly] << "\n";
+  if (s[field::OverlayText].empty())
+    out << "  text      (none)\n";
+  else
+    out << "  text      \"" << s[field::OverlayText] << "\"  font " << s[field::OverlayFont] << " "
+        << s[field::OverlayFontSize] << "  colour " << s[field::OverlayColor] << "  mode " << s[field::OverlayMode]
+        << "  angle " << s[field::OverlayAngle] << "  delay " << s[field::OverlayDelay] << "  shadow "
+        << s[field::OverlayShadow] << "\n";
+  if (files.sound.empty())
+    out << "  sound     (none)\n";
+  else
+    out << "  sound     " << files.sound << " (" << foundText(files.soundFound) << ")\n";
+  out << "  offset    " << (s[field::TimeOffset].empty() ? "0" : s[field::TimeOffset]) << "\n"
+      << "  times     load " << s[field::LoadTime] << "  effect " << s[field::EffectTime] << "  overlay "
+      << s[field::OverlayTime] << "\n";
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+}
+
+// Length of the UTF-8 sequence at `i`, or 0 when the bytes there are not one.
+std::size_t utf8Length(const std::string& text, std::size_t i) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  unsigned char lead = byte(i);
+  std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+  if (length == 0 || i + length > text.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k)
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+  if (length == 2 && lead < 0xC2) return 0;  // overlong
+  return length;
+}
+
+bool isUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = utf8Length(text, i);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+constexpr char16_t kCp1252High[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+                                      0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+
+std::string asUtf8(const std::string& text) {
+  if (isUtf8(text)) return text;
+  std::string out;
+  for (unsigned char c : text) appendUtf8(out, (c >= 0x80 && c <= 0x9F) ? char32_t(kCp1252High[c - 0x80]) : char32_t(c));
+  return out;
+}
+
+void writeJsonList(const std::vector<std::string>& items, std::ostream& out) {
+  out << "[";
+  for (std::size_t i = 0; i < items.size(); ++i) out << (i ? ", " : "") << JsonString(items[i]);
+  out << "]";
+}
+
+}  // namespace
+
+std::string ResolveSlideFile(const std::string& folder, const std::string& name, const std::string& programFolder) {
+  std::string path = BuildPath(folder, name);
+  if (!sameIgnoringCase(forms::Dir(path), name)) path = BuildPath(programFolder, name);
+  return path;
+}
+
+ShowReport MakeShowReport(const ProgramState& state, const std::string& path) {
+  ShowReport report;
+  report.path = path;
+  const ShowHeader& h = state.show.header;
+  if (!h.MidiFile.empty()) {
+    report.midi = ResolveSlideFile(h.MidiFolder, h.MidiFile, state.programFolder);
+    report.midiFound = isFile(report.midi);
+  }
+  const auto& rows = state.show.slides;
+  for (std::size_t row = 0; row + 1 < rows.size(); ++row) {
+    const Slide& s = rows[row];
+    SlideFiles files;
+    // A slide that names no picture at all is skipped by the player: nothing is missing.
+    files.picture = ResolveSlideFile(s[field::ImagePath], s[field::ImageFile], state.programFolder);
+    if (NamesNoFile(files.picture)) files.picture.clear();
+    files.pictureFound = isFile(files.picture);
+    if (!files.pictureFound && !files.picture.empty()) report.missingPictures.push_back(files.picture);
+    if (!s[field::WaveFile].empty()) {
+      files.sound = BuildPath(s[field::WavePath], s[field::WaveFile]);
+      files.soundFound = isFile(files.sound);
+      if (!files.soundFound) report.missingSounds.push_back(files.sound);
+    }
+    report.slides.push_back(std::move(files));
+  }
+  return report;
+}
+
+void WriteTextReport(const ShowReport& report, const Show& show, std::ostream& out) {
+  writeHeader(report, show.header, out);
+  for (std::size_t row = 0; row < report.slides.size(); ++row) writeSlide(row, report.slides[row], show.slides[row], out);
+  out << show.SlideCount() << " slides, " << report.missingPictures.size() << " missing pictures, "
+      << report.missingSounds.size() << " missing sounds\n";
+}
+
+void WriteJsonReport(const ShowReport& report, const Show& show, std::ostream& out) {
+  const ShowHeader& h = show.header;
+  out << "{\"file\": " << JsonString(report.path) << ",\n \"header\": {"
+      << "\"Description\": " << JsonString(h.Description) << ", \"MidiFolder\": " << JsonString(h.MidiFolder)
+      << ", \"MidiFile\": " << JsonString(h.MidiFile) << ", \"SlideDelay\": " << h.SlideDelay
+      << ", \"UseOverlay\": " << h.UseOverlay << ", \"PlayWaves\": " << h.PlayWaves << ", \"PlayMidi\": " << h.PlayMidi
+      << ", \"MidiRepeat\": " << h.MidiRepeat << ", \"UseTransitions\": " << h.UseTransitions << "},\n \"rows\": [";
+  for (std::size_t row = 0; row < show.slides.size(); ++row) {
+    out << (row ? ",\n  {" : "\n  {");
+    for (std::size_t f = 0; f < kSlideFields; ++f)
+      out << (f ? ", " : "") << "\"" << FieldName(f) << "\": " << JsonString(show.slides[row][f]);
+    out << "}";
+  }
+  out << "],\n \"count\": " << show.SlideCount() << ",\n \"missing\": {\"pictures\": " << report.missingPictures.size()
+      << ", \"sounds\": " << report.missingSounds.size() << ", \"picturePaths\": ";
+  writeJsonList(report.missingPictures, out);
+  out << ", \"soundPaths\": ";
+  writeJsonList(report.missingSounds, out);
+  out << "}}\n";
+}
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : asUtf8(text)) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          char escape[8];
+          std::snprintf(escape, sizeof escape, "\\u%04x", c);
+          out += escape;
+        } else {
+          out += char(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace saver

@@ -1,0 +1,26 @@
+#pragma once
+// The program's start-up, mode choice and exit, in their order. Every step is trapped: errors 5
+// and 13 are ignored, every other one goes to ReportError, and the next step runs all the same.
+#include <string>
+#include <vector>
+
+namespace saver {
+
+struct ProgramState;
+
+struct StartupOptions {
+  std::string executable;  // the program file, for the program folder (empty: this process's)
+  std::string instanceName;  // the single-instance server name (empty: the per-user one)
+};
+
+// Runs the program on `arguments` (without the program name) and returns its exit code.
+// Needs a QApplication.
+int RunProgram(ProgramState& state, const std::vector<std::string>& arguments, const StartupOptions& options = {});
+
+// The first start-up steps that prepare the state, shared with the --check command: program
+// folder and help file, the command line's data file, the settings. With `createFolder` false
+// a missing per-user program folder is not made.
+void PrepareState(ProgramState& state, const std::vector<std::string>& arguments, const std::string& executable,
+                  bool createFolder = true);
+
+}  // namespace saver

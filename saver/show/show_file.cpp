@@ -1,0 +1,228 @@
+// Reading, repairing and writing the data file.
+#include <show/show_file.h>
+
+#include <app/paths.h>
+#include <app/product.h>
+#include <app/report_error.h>
+#include <app/state.h>
+#include <forms/error_numbers.h>
+#include <forms/msgbox.h>
+#include <forms/numbers.h>
+#include <forms/trap.h>
+
+#include <kernel/atomic_file.h>
+
+#include <strings.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+
+namespace saver {
+namespace {
+
+using forms::RuntimeError;
+namespace err = forms::err;
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+int openErrorNumber(int error) {
+  switch (error) {
+    case ENOENT: return err::FileNotFound;
+    case ENOTDIR: return err::PathNotFound;
+    case ENAMETOOLONG: return err::BadFileNameOrNumber;
+    case ENOMEM: return err::OutOfMemory;
+  }
+  return err::PathFileAccessError;
+}
+
+File openForReading(const std::string& path) {
+  std::error_code ec;
+  auto parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) throw RuntimeError(err::PathNotFound);
+  if (std::filesystem::is_directory(path, ec)) throw RuntimeError(err::PathFileAccessError);
+  File file(std::fopen(path.c_str(), "rb"));
+  if (!file) throw RuntimeError(openErrorNumber(errno));
+  return file;
+}
+
+// The end test between records: line feeds are dropped wherever they stand, so only they left
+// means the end. Without this a file ending in CR LF would gain a row from its last LF.
+bool atEndOfFile(std::FILE* file) {
+  int c;
+  while ((c = std::getc(file)) == '\n') {}
+  if (c == EOF) return true;
+  std::ungetc(c, file);
+  return false;
+}
+
+// Reading stops with error 62 when the file cannot be read on (an I/O error in the middle).
+std::string readFieldChecked(std::FILE* file, bool& atEnd) {
+  std::string line = ReadField(file, atEnd);
+  if (std::ferror(file)) throw RuntimeError(err::InputPastEndOfFile);
+  return line;
+}
+
+int16_t headerNumber(const std::string& text) {
+  // Flags written by hand as "True" and "False" mean what they say.
+  if (strcasecmp(text.c_str(), "True") == 0) return -1;
+  if (strcasecmp(text.c_str(), "False") == 0) return 0;
+  return forms::TruncToInteger(forms::Val(text));
+}
+
+void readHeader(std::FILE* file, Show& show) {
+  bool atEnd = false;
+  for (std::size_t i = 0; i < kHeaderLines; ++i) show.HeaderCopy[i] = readFieldChecked(file, atEnd);
+  ShowHeader& h = show.header;
+  h.Description = show.HeaderCopy[0];
+  h.MidiFolder = show.HeaderCopy[1];
+  h.MidiFile = show.HeaderCopy[2];
+  int16_t* numbers[] = {&h.SlideDelay, &h.UseOverlay, &h.PlayWaves, &h.PlayMidi, &h.MidiRepeat, &h.UseTransitions};
+  for (std::size_t i = 0; i < std::size(numbers); ++i) *numbers[i] = headerNumber(show.HeaderCopy[3 + i]);
+}
+
+// Reads records until the end; `complete` counts the records read to their last field.
+void readRecords(std::FILE* file, Show& show, std::size_t& complete) {
+  show.slides.clear();
+  while (!atEndOfFile(file)) {
+    show.slides.emplace_back();
+    Slide& slide = show.slides.back();
+    bool atEnd = false;
+    for (std::size_t f = 0; f < kSlideFields; ++f) slide[f] = readFieldChecked(file, atEnd);
+    ++complete;
+  }
+  if (show.slides.empty()) show.slides.emplace_back();
+}
+
+void repairRow(Slide& slide) {
+  if (!IsPositionCode(slide[field::Position])) slide[field::Position] = "Ctr";
+  double angle = forms::Val(slide[field::OverlayAngle]);
+  if (angle < 0 || angle > 360) slide[field::OverlayAngle] = "0";
+}
+
+void reportCorrupted(const std::string& path) {
+  forms::MsgBox(std::string("The ") + kProductTitle + " data file (" + path +
+                    ") has been corrupted.  If there's any data, I'll load as much of it as I can.",
+                forms::MB_OK, kProductTitle);
+}
+
+// With k complete records, rows 0..k-1 stay when k is above 1, rows 0..1 otherwise.
+void cutBack(Show& show, std::size_t complete) {
+  std::size_t keep = complete > 1 ? complete : 2;
+  show.slides.resize(keep);
+}
+
+void replaceOutOfRange(std::string& value, double low, double high, const char* replacement) {
+  double number = forms::Val(value);
+  if (number < low || number > high) value = replacement;
+}
+
+void replaceUnlessTrueOrFalse(std::string& value) {
+  if (value != "True" && value != "False") value = "False";
+}
+
+// A carriage return inside a value would end the line early and shift every later field;
+// line feeds are dropped on reading anyway.
+void appendLine(std::string& out, const std::string& value) {
+  for (char c : value) {
+    if (c == '\n') continue;
+    out += c == '\r' ? ' ' : c;
+  }
+  out += "\r\n";
+}
+
+std::string fileContents(const Show& show) {
+  std::string out;
+  const ShowHeader& h = show.header;
+  appendLine(out, h.Description);
+  appendLine(out, h.MidiFolder);
+  appendLine(out, h.MidiFile);
+  for (int16_t n : {h.SlideDelay, h.UseOverlay, h.PlayWaves, h.PlayMidi, h.MidiRepeat, h.UseTransitions})
+    appendLine(out, std::to_string(n));
+  appendLine(out, "");
+  appendLine(out, "");
+  for (const Slide& slide : show.slides)
+    for (const std::string& value : slide) appendLine(out, value);
+  return out;
+}
+
+}  // namespace
+
+std::string ReadField(std::FILE* file, bool& atEnd) {
+  std::string line;
+  int c;
+  while ((c = std::getc(file)) != EOF) {
+    if (c == '\r') return line;
+    if (c != '\n') line += char(c);
+  }
+  atEnd = true;
+  return line;
+}
+
+int ReadShow(ProgramState& state) {
+  Show& show = state.show;
+  show.slides.assign(1, Slide{});
+  show.SlideCopy.assign(1, Slide{});
+  show.HeaderCopy.fill({});
+
+  std::string path = state.dataFile();
+  std::size_t complete = 0;
+  forms::Trap trap;
+  trap([&] {
+    File file = openForReading(path);
+    readHeader(file.get(), show);
+    readRecords(file.get(), show, complete);
+  });
+
+  int error = trap.lastError();
+  if (error == err::InputPastEndOfFile) {
+    reportCorrupted(path);
+    cutBack(show, complete);
+  } else if (error != 0) {
+    ReportError(error);
+    if (error == err::OutOfMemory) show.slides.assign(1, Slide{});
+  }
+  if (error != 0) {
+    state.settings.DataFilePath = state.programFolder;
+    state.settings.DataFileName = kDefaultDataFileName;
+  }
+  for (Slide& slide : show.slides) repairRow(slide);
+  show.SlideCopy = show.slides;
+  return error;
+}
+
+void ValidateShow(ProgramState& state) {
+  for (Slide& s : state.show.slides) {
+    replaceOutOfRange(s[field::EffectNumber], 0, 68, "0");
+    replaceOutOfRange(s[field::EffectDelay], 0, 32767, "0");
+    replaceOutOfRange(s[field::EffectGrain], 1, 30, "2");
+    replaceUnlessTrueOrFalse(s[field::ClearFirst]);
+    replaceUnlessTrueOrFalse(s[field::ImageAreaOnly]);
+    if (!forms::IsNumeric(s[field::OverlayColor])) s[field::OverlayColor] = "&H0&";
+    replaceOutOfRange(s[field::OverlayFontSize], 6, 128, "14");
+    replaceOutOfRange(s[field::OverlayMode], 0, 38, "0");
+    replaceOutOfRange(s[field::OverlayAngle], 0, 359, "0");
+    replaceOutOfRange(s[field::OverlayDelay], 0, 32767, "0");
+  }
+}
+
+std::string ShowFilePath(const ProgramState& state) {
+  std::string path = state.dataFile();
+  return NamesNoFile(path) ? state.programFolder + kFallbackDataFileName : path;
+}
+
+bool WriteShow(ProgramState& state) {
+  bool written = false;
+  forms::Trap trap({}, ReportError);
+  trap([&] {
+    if (!kernel::ReplaceFileAtomically(ShowFilePath(state), fileContents(state.show)))
+      throw RuntimeError(err::PathFileAccessError);
+    written = true;
+  });
+  return written;
+}
+
+}  // namespace saver

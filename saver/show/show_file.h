@@ -1,0 +1,30 @@
+#pragma once
+// The data file: eleven header lines, then 26 lines per slide row, lines ended by CR LF.
+#include <cstdio>
+#include <string>
+
+namespace saver {
+
+struct ProgramState;
+
+// Replaces the header copy and the slide table with the current data file (the header values
+// keep theirs when the file cannot be read). Every error is trapped: a cut-short file keeps
+// what could be read, any other error goes to ReportError, and after any error the current
+// data file becomes "Slidedat.lvd" in the program folder. Returns the error number it trapped
+// (0 when the file was read whole).
+int ReadShow(ProgramState& state);
+// Repairs out-of-range fields of every slide.
+void ValidateShow(ProgramState& state);
+// Writes the header and every row to the current data file (program folder + "SLIDEDAT.LVD"
+// when that names no file). It writes a temporary file beside it and renames it over the old
+// one only when complete, so a failed write keeps the previous show; the failure is reported
+// (error 75). Returns true when the file was written.
+bool WriteShow(ProgramState& state);
+// The file WriteShow writes.
+std::string ShowFilePath(const ProgramState& state);
+
+// One line of the file: up to a CR or the end of the file, line feeds dropped anywhere.
+// Sets `atEnd` when the end of the file was reached.
+std::string ReadField(std::FILE* file, bool& atEnd);
+
+}  // namespace saver

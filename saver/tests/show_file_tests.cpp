@@ -1,0 +1,246 @@
+#include "temp_program.h"
+
+#include <forms/msgbox.h>
+#include <show/show_file.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <random>
+
+using namespace saver;
+
+namespace {
+
+std::string crlfLines(std::initializer_list<std::string> lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\r\n";
+  return out;
+}
+
+std::string header(const std::string& delay = "1000", const std::string& flag = "-1") {
+  return crlfLines({"My show", "/music/", "song.mid", delay, flag, "0", flag, "0", "-1", "", ""});
+}
+
+// A record of 26 lines with a few fields set; the others are empty.
+std::string record(std::initializer_list<std::pair<std::size_t, std::string>> set) {
+  Slide slide{};
+  for (auto& [f, value] : set) slide[f] = value;
+  std::string out;
+  for (const std::string& value : slide) out += value + "\r\n";
+  return out;
+}
+
+class ShowFile : public saver::test::TempProgram {
+protected:
+  int read(const std::string& contents) {
+    writeFile("Slidedat.lvd", contents);
+    return ReadShow(state);
+  }
+  const Slide& row(std::size_t r) const { return state.show.slides.at(r); }
+};
+
+TEST_F(ShowFile, HeaderLinesAndFlags) {
+  read(crlfLines({"Desc", "/m/", "a.mid", "2500", "True", "-1", "0", "abc", "99999", "x", "y"}));
+  const ShowHeader& h = state.show.header;
+  EXPECT_EQ(h.Description, "Desc");
+  EXPECT_EQ(h.MidiFolder, "/m/");
+  EXPECT_EQ(h.MidiFile, "a.mid");
+  EXPECT_EQ(h.SlideDelay, 2500);
+  EXPECT_EQ(h.UseOverlay, -1);
+  EXPECT_EQ(h.PlayWaves, -1);
+  EXPECT_EQ(h.PlayMidi, 0);
+  EXPECT_EQ(h.MidiRepeat, 0);         // no number
+  EXPECT_EQ(h.UseTransitions, 32767);  // beyond a 16-bit integer: the largest one
+  EXPECT_EQ(state.show.HeaderCopy[9], "x");
+  EXPECT_EQ(state.show.HeaderCopy[10], "y");
+  EXPECT_EQ(state.show.SlideCount(), 0);  // only the header: one empty row
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(ShowFile, LineEndsAndShortFiles) {
+  // The last line without its line end is read all the same; a short record is completed.
+  read(header() + record({{field::ImageFile, "a.bmp"}}) + "/pics/\r\nb.bmp");
+  ASSERT_EQ(state.show.slides.size(), 2u);
+  EXPECT_EQ(row(0)[field::ImageFile], "a.bmp");
+  EXPECT_EQ(row(1)[field::ImagePath], "/pics/");
+  EXPECT_EQ(row(1)[field::ImageFile], "b.bmp");
+  EXPECT_EQ(row(1)[field::Field25], "");
+
+  // Line feeds alone end no line: the whole file is header line 1.
+  read("one\ntwo\nthree\n");
+  EXPECT_EQ(state.show.header.Description, "onetwothree");
+  EXPECT_EQ(state.show.slides.size(), 1u);
+
+  // Trailing line feeds make no further record.
+  read(header() + record({}) + "\n\n\n");
+  EXPECT_EQ(state.show.slides.size(), 1u);
+}
+
+TEST_F(ShowFile, ReadRepairsPositionAndAngleValidateRepairsTheRest) {
+  read(header() +
+       record({{field::Position, "ctr"}, {field::OverlayAngle, "360"}, {field::EffectNumber, ""},
+               {field::EffectGrain, ""}, {field::OverlayFontSize, ""}, {field::OverlayMode, "38"},
+               {field::ClearFirst, "true"}, {field::ImageAreaOnly, "True"}, {field::OverlayColor, "&HFF&"}}) +
+       record({{field::Position, ""}, {field::OverlayAngle, "-5"}, {field::EffectNumber, "69"},
+               {field::EffectDelay, "32768"}, {field::EffectGrain, "30"}, {field::OverlayFontSize, "129"},
+               {field::OverlayMode, "39"}, {field::OverlayColor, "red"}, {field::OverlayDelay, "-1"}}) +
+       record({{field::Position, "Tile"}, {field::OverlayAngle, "359.5"}, {field::EffectNumber, "68"},
+               {field::OverlayMode, "37"}, {field::OverlayColor, "255"}}));
+  EXPECT_EQ(row(0)[field::Position], "Ctr");
+  EXPECT_EQ(row(0)[field::OverlayAngle], "360");  // reading allows 360
+  EXPECT_EQ(row(1)[field::Position], "Ctr");
+  EXPECT_EQ(row(1)[field::OverlayAngle], "0");
+  EXPECT_EQ(state.show.SlideCopy, state.show.slides);
+
+  ValidateShow(state);
+  const std::tuple<std::size_t, std::size_t, const char*> expected[] = {
+      {0, field::OverlayAngle, "0"},     {0, field::EffectNumber, ""},     {0, field::EffectGrain, "2"},
+      {0, field::OverlayFontSize, "14"}, {0, field::OverlayMode, "38"},    {0, field::ClearFirst, "False"},
+      {0, field::ImageAreaOnly, "True"}, {0, field::OverlayColor, "&HFF&"}, {1, field::EffectNumber, "0"},
+      {1, field::EffectDelay, "0"},      {1, field::EffectGrain, "30"},    {1, field::OverlayFontSize, "14"},
+      {1, field::OverlayMode, "0"},      {1, field::OverlayColor, "&H0&"}, {1, field::OverlayDelay, "0"},
+      {2, field::Position, "Tile"},      {2, field::OverlayAngle, "0"},    {2, field::EffectNumber, "68"},
+      {2, field::OverlayMode, "37"},     {2, field::OverlayColor, "255"},
+  };
+  for (auto [r, f, value] : expected) EXPECT_EQ(row(r)[f], value) << "row " << r << " " << FieldName(f);
+}
+
+TEST_F(ShowFile, WrittenShowReadsBackTheSameWithItsSpareRow) {
+  read(header("750") + record({{field::ImageFile, "a.bmp"}, {field::OverlayText, "Hello"}, {field::LoadTime, "0.25"}}) +
+       record({{field::ImageFile, "b.gif"}, {field::Field17, "kept"}, {field::Field24, "also kept"}}) + record({}));
+  ASSERT_EQ(state.show.SlideCount(), 2);
+  Show before = state.show;
+  ASSERT_TRUE(WriteShow(state));
+  std::string written = readFile("Slidedat.lvd");
+  EXPECT_TRUE(written.starts_with("My show\r\n/music/\r\nsong.mid\r\n750\r\n-1\r\n0\r\n-1\r\n"));
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 11 + 3 * 26);
+
+  ReadShow(state);
+  EXPECT_EQ(state.show.slides, before.slides);
+  EXPECT_EQ(state.show.header.SlideDelay, 750);
+  EXPECT_EQ(state.show.header.MidiFile, "song.mid");
+  EXPECT_EQ(state.show.SlideCount(), 2);
+}
+
+TEST_F(ShowFile, LineBreaksInAFieldCannotShiftTheFieldsAfterIt) {
+  state.show.slides.assign(2, Slide{});
+  state.show.slides[0][field::OverlayText] = "two\r\nlines";
+  state.show.slides[0][field::Position] = "Fit";
+  ASSERT_TRUE(WriteShow(state));
+  ReadShow(state);
+  ASSERT_EQ(state.show.SlideCount(), 1);
+  EXPECT_EQ(row(0)[field::OverlayText], "two lines");
+  EXPECT_EQ(row(0)[field::Position], "Fit");
+}
+
+TEST_F(ShowFile, MissingFileReportsAndFallsBackToTheDefaultDataFile) {
+  state.settings.DataFilePath = "/no/such/folder/";
+  state.settings.DataFileName = "Gone.lvd";
+  state.show.header.SlideDelay = 1234;
+  EXPECT_EQ(ReadShow(state), 76);
+  state.settings.DataFilePath = state.programFolder;
+  EXPECT_EQ(ReadShow(state), 53);
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  EXPECT_EQ(boxes.shown[0].text, "Path not found.");
+  EXPECT_EQ(boxes.shown[1].text, "Cannot find data file.  Please open or create a new data file.");
+  EXPECT_EQ(boxes.shown[1].icon(), forms::MsgIcon::Exclamation);
+  EXPECT_EQ(state.settings.DataFilePath, state.programFolder);
+  EXPECT_EQ(state.settings.DataFileName, "Slidedat.lvd");
+  EXPECT_EQ(state.show.header.SlideDelay, 1234);  // the header keeps its values
+  EXPECT_EQ(state.show.slides.size(), 1u);
+}
+
+TEST_F(ShowFile, FolderInPlaceOfTheFileIsAnAccessError) {
+  std::filesystem::create_directory(path("Slidedat.lvd"));
+  EXPECT_EQ(ReadShow(state), 75);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text.substr(0, 23), "Cannot file data file. ");
+}
+
+TEST_F(ShowFile, ReadFailingPartWayKeepsWhatWasReadAndSaysTheFileIsCorrupted) {
+  // Reading /proc/self/mem from its start fails with an I/O error at once.
+  state.settings.DataFilePath = "/proc/self/";
+  state.settings.DataFileName = "mem";
+  EXPECT_EQ(ReadShow(state), 62);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text,
+            "The Lumivane Pro data file (/proc/self/mem) has been corrupted.  If there's any data, I'll load as "
+            "much of it as I can.");
+  EXPECT_EQ(boxes.shown[0].icon(), forms::MsgIcon::None);
+  EXPECT_EQ(state.show.slides.size(), 2u);  // rows 0..1 when no record was complete
+  EXPECT_EQ(state.settings.DataFileName, "Slidedat.lvd");
+}
+
+// Hostile files: none of them may crash the reader, and reading never changes the file.
+TEST_F(ShowFile, HostileFilesAreReadWithoutHarmAndLeftAsTheyWere) {
+  std::mt19937 random(7);
+  std::string garbage(300000, '\0');
+  for (char& c : garbage) c = char(random());
+  std::string nuls = header() + record({{field::ImageFile, std::string("a\0b.bmp", 7)}}) + std::string(5000, '\0');
+  std::string longLine(10 * 1024 * 1024, 'x');
+  const std::string files[] = {garbage, nuls, longLine, std::string("\r", 1), std::string()};
+  for (const std::string& contents : files) {
+    writeFile("Slidedat.lvd", contents);
+    EXPECT_EQ(ReadShow(state), 0);
+    ValidateShow(state);
+    EXPECT_GE(state.show.slides.size(), 1u);
+    EXPECT_TRUE(readFile("Slidedat.lvd") == contents);
+  }
+  writeFile("Slidedat.lvd", nuls);
+  ReadShow(state);
+  EXPECT_EQ(row(0)[field::ImageFile], std::string("a\0b.bmp", 7));
+  writeFile("Slidedat.lvd", longLine);
+  ReadShow(state);
+  EXPECT_EQ(state.show.header.Description.size(), longLine.size());
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(ShowFile, HundredThousandSlidesRoundTrip) {
+  std::string contents = header();
+  const std::string one = record({{field::ImageFile, "pic.bmp"}, {field::EffectNumber, "12"}, {field::EffectGrain, "2"},
+                                  {field::ClearFirst, "False"}, {field::ImageAreaOnly, "False"},
+                                  {field::OverlayColor, "&H0&"}, {field::OverlayFontSize, "14"},
+                                  {field::Position, "Ctr"}});
+  contents.reserve(contents.size() + 100001 * one.size());
+  for (int i = 0; i <= 100000; ++i) contents += one;
+  read(contents);
+  ASSERT_EQ(state.show.SlideCount(), 100000);
+  ValidateShow(state);
+  ASSERT_TRUE(WriteShow(state));
+  EXPECT_TRUE(readFile("Slidedat.lvd") == contents);  // (a failure would not print 6 MB twice)
+}
+
+TEST_F(ShowFile, FailedWriteKeepsTheOldFileAndSaysSo) {
+  const std::string old = header() + record({{field::ImageFile, "precious.bmp"}}) + record({});
+  read(old);
+  state.show.slides.assign(2000, Slide{});
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool written = WriteShow(state);
+  setrlimit(RLIMIT_FSIZE, &saved);
+
+  EXPECT_FALSE(written);
+  EXPECT_EQ(readFile("Slidedat.lvd"), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text.substr(0, 23), "Cannot file data file. ");
+
+  state.settings.DataFilePath = "/no/such/folder/";
+  EXPECT_FALSE(WriteShow(state));
+  EXPECT_EQ(boxes.shown.size(), 2u);
+}
+
+TEST_F(ShowFile, DataFileThatNamesNoFileIsWrittenAsTheFallbackName) {
+  state.settings.DataFilePath = "";
+  state.settings.DataFileName = "";
+  EXPECT_EQ(ShowFilePath(state), state.programFolder + "SLIDEDAT.LVD");
+  ASSERT_TRUE(WriteShow(state));
+  EXPECT_TRUE(std::filesystem::exists(path("SLIDEDAT.LVD")));
+}
+
+}  // namespace
