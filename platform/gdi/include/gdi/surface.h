@@ -1,0 +1,65 @@
+#pragma once
+// Surfaces of the raster layer: pixel buffers of 32-bit XRGB (0xFFRRGGBB, memory order B,G,R,X,
+// Qt's QImage::Format_RGB32; the top byte is ignored when read), the bitmaps that wrap them, window surfaces with their present
+// hook, and what tests and tools observe (live handles, blit calls).
+#include <gdi/types.h>
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+namespace gdi {
+
+// A view of pixels owned elsewhere. stride is in bytes and may be negative (bottom-up rows).
+struct PixelView {
+  uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  std::ptrdiff_t stride = 0;
+  uint32_t* row(int y) const {
+    return reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(pixels) + std::ptrdiff_t(y) * stride);
+  }
+};
+
+// Bitmaps over existing pixels, without a copy. The first adopts a vector (moved in); the second
+// borrows a buffer and calls `release` (may be empty) when the bitmap is deleted.
+HBITMAP CreateBitmapFromPixels(int width, int height, std::vector<uint32_t>&& pixels);
+HBITMAP CreateBitmapOverPixels(const PixelView& view, std::function<void()> release);
+// The pixels of a bitmap, or of the surface a DC draws on. False on a bad handle.
+bool GetBitmapPixels(HBITMAP bitmap, PixelView* view);
+bool GetDCPixels(HDC hdc, PixelView* view);
+
+// Called after every drawing call that changed a window DC's surface, with the changed rectangle
+// (clipped to the surface, never empty), so the host shows it at once.
+using PresentHook = std::function<void(const RECT& dirty)>;
+
+// A window's surface: pixels owned by the window (its widget), shown by `present`. Binding again
+// replaces the surface (after a resize); DCs of the window follow. Unbinding leaves its DCs
+// drawing on nothing.
+void BindWindowSurface(HWND hwnd, const PixelView& surface, PresentHook present);
+void UnbindWindowSurface(HWND hwnd);
+// A window DC on a surface that belongs to no window (tools, tests): presents through `present`.
+// Deleted with DeleteDC.
+HDC CreateSurfaceDC(const PixelView& surface, PresentHook present);
+
+// The desktop picture read through GetDC(GetDesktopWindow()); copied. Null clears it (the desktop
+// DC then reads a surface of no pixels, so a blit from it draws nothing).
+void SetDesktopPicture(const PixelView* picture);
+
+// Live objects in the handle table (DCs, bitmaps, brushes, pens, fonts; not stock objects).
+// Tests compare it before and after a call to find leaks.
+int LiveHandleCount();
+
+// Every BitBlt and StretchBlt call as given (before mapping and clipping), for tests and tools.
+struct BlitCall {
+  bool stretch = false;
+  HDC dest = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+  HDC src = 0;
+  int xSrc = 0, ySrc = 0, widthSrc = 0, heightSrc = 0;  // the Src sizes only for StretchBlt
+  DWORD rop = 0;
+};
+using BlitObserver = std::function<void(const BlitCall& call)>;
+void SetBlitObserver(BlitObserver observer);  // empty removes it
+
+}  // namespace gdi

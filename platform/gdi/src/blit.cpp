@@ -1,0 +1,161 @@
+// BitBlt and PatBlt: rectangle copies clipped to both surfaces, with the raster operations
+// the effects and metafiles use. Overlapping copies on one surface come out as if the source had
+// been read first.
+#include "raster.h"
+
+namespace gdi::detail {
+
+BlitObserver& TheBlitObserver() {
+  static BlitObserver observer;
+  return observer;
+}
+
+Rop DecodeRop(DWORD rop) {
+  switch (rop) {
+    case SRCCOPY: return Rop::Copy;
+    case SRCAND: return Rop::And;
+    case SRCPAINT: return Rop::Paint;
+    case SRCINVERT: return Rop::Invert;
+    case NOTSRCCOPY: return Rop::NotCopy;
+    case DSTINVERT: return Rop::DstInvert;
+    case BLACKNESS: return Rop::Black;
+    case WHITENESS: return Rop::White;
+    case PATCOPY: return Rop::PatCopy;
+    case PATINVERT: return Rop::PatInvert;
+    default: return Rop::Unknown;
+  }
+}
+
+RECT FillDeviceRect(const PixelView& surface, const RECT& area, RECT r, Rop rop, uint32_t pattern) {
+  r = Intersect(r, area);
+  if (IsEmpty(r)) return RECT{};
+  for (int y = r.top; y < r.bottom; ++y) FillRow(rop, surface.row(y) + r.left, r.right - r.left, pattern);
+  return r;
+}
+
+// Copies the device rectangle `d` of `dst` from (sx, sy) of `src`, clipped to `area` of the
+// destination and to the source surface.
+static RECT CopyDeviceRect(const PixelView& dst, const RECT& area, RECT d, const PixelView& src, int sx, int sy, Rop rop) {
+  const int shiftX = sx - d.left, shiftY = sy - d.top;
+  RECT srcInDest{-shiftX, -shiftY, src.width - shiftX, src.height - shiftY};
+  d = Intersect(Intersect(d, area), srcInDest);
+  if (IsEmpty(d)) return RECT{};
+  const int w = d.right - d.left;
+  const bool sameRows = dst.pixels == src.pixels && dst.stride == src.stride;
+  if (rop == Rop::Copy && !sameRows) {
+    for (int y = d.top; y < d.bottom; ++y) CopyRow(dst.row(y) + d.left, src.row(y + shiftY) + d.left + shiftX, w);
+    return d;
+  }
+  // On one surface, a copy downwards runs bottom-up so no row is overwritten before it is read;
+  // within one row memmove does that for SRCCOPY, and a copy of the row for the other operations.
+  if (sameRows && shiftY == 0 && shiftX < 0 && rop != Rop::Copy) {
+    std::vector<uint32_t> row(static_cast<size_t>(w));
+    for (int y = d.top; y < d.bottom; ++y) {
+      std::memcpy(row.data(), src.row(y) + d.left + shiftX, size_t(w) * 4);
+      ApplyRow(rop, dst.row(y) + d.left, row.data(), w);
+    }
+  } else if (sameRows && shiftY < 0) {
+    for (int y = d.bottom - 1; y >= d.top; --y) ApplyRow(rop, dst.row(y) + d.left, src.row(y + shiftY) + d.left + shiftX, w);
+  } else {
+    for (int y = d.top; y < d.bottom; ++y) ApplyRow(rop, dst.row(y) + d.left, src.row(y + shiftY) + d.left + shiftX, w);
+  }
+  return d;
+}
+
+// Logical rectangle to a device rectangle with left <= right and top <= bottom.
+static RECT DeviceRect(const DC& dc, int x, int y, int w, int h) {
+  POINT a = ToDevice(dc, x, y), b = ToDevice(dc, x + w, y + h);
+  return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+uint32_t BrushPixel(const DC& dc, bool* hollow) {
+  const Brush* brush = FindBrush(dc.brush);
+  *hollow = !brush || brush->hollow;
+  return brush ? PixelFromColor(brush->color) : kBlack;
+}
+
+}  // namespace gdi::detail
+
+namespace gdi {
+using namespace detail;
+
+void SetBlitObserver(BlitObserver observer) { TheBlitObserver() = std::move(observer); }
+
+BOOL BitBlt(HDC hdcDest, int x, int y, int width, int height, HDC hdcSrc, int xSrc, int ySrc, DWORD rop) {
+  x = S16(x), y = S16(y), width = S16(width), height = S16(height), xSrc = S16(xSrc), ySrc = S16(ySrc);
+  if (TheBlitObserver()) TheBlitObserver()(BlitCall{false, hdcDest, x, y, width, height, hdcSrc, xSrc, ySrc, 0, 0, rop});
+  DC* dst = FindDC(hdcDest);
+  const Rop op = DecodeRop(rop);
+  if (!dst || op == Rop::Unknown) return 0;
+  if (width <= 0 || height <= 0) return 1;
+  const RECT d = DeviceRect(*dst, x, y, width, height);
+  RECT changed;
+  if (!UsesSource(op)) {
+    bool hollow = false;
+    uint32_t pattern = BrushPixel(*dst, &hollow);
+    if (hollow && (op == Rop::PatCopy || op == Rop::PatInvert)) return 1;
+    const PixelView surface = SurfaceOf(*dst);
+    changed = FillDeviceRect(surface, DrawArea(*dst, surface), d, op, pattern);
+  } else {
+    DC* src = FindDC(hdcSrc);
+    if (!src) return 0;
+    const RECT s = DeviceRect(*src, xSrc, ySrc, width, height);
+    if (s.right - s.left != d.right - d.left || s.bottom - s.top != d.bottom - d.top)
+      return StretchBlt(hdcDest, x, y, width, height, hdcSrc, xSrc, ySrc, width, height, rop);
+    const PixelView surface = SurfaceOf(*dst);
+    changed = CopyDeviceRect(surface, DrawArea(*dst, surface), d, SurfaceOf(*src), s.left, s.top, op);
+  }
+  Present(*dst, changed);
+  return 1;
+}
+
+BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
+  x = S16(x), y = S16(y), width = S16(width), height = S16(height);
+  DC* dc = FindDC(hdc);
+  const Rop op = DecodeRop(rop);
+  if (!dc || op == Rop::Unknown || UsesSource(op)) return 0;
+  // PatBlt, unlike BitBlt, accepts negative sizes as a rectangle drawn the other way.
+  if (width == 0 || height == 0) return 1;
+  bool hollow = false;
+  uint32_t pattern = BrushPixel(*dc, &hollow);
+  if (hollow && (op == Rop::PatCopy || op == Rop::PatInvert)) return 1;
+  const PixelView surface = SurfaceOf(*dc);
+  Present(*dc, FillDeviceRect(surface, DrawArea(*dc, surface), DeviceRect(*dc, x, y, width, height), op, pattern));
+  return 1;
+}
+
+COLORREF GetPixel(HDC hdc, int x, int y) {
+  DC* dc = FindDC(hdc);
+  if (!dc) return CLR_INVALID;
+  POINT p = ToDevice(*dc, S16(x), S16(y));
+  PixelView v = SurfaceOf(*dc);
+  if (p.x < 0 || p.y < 0 || p.x >= v.width || p.y >= v.height) return CLR_INVALID;
+  return ColorFromPixel(v.row(p.y)[p.x]);
+}
+
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
+  DC* dc = FindDC(hdc);
+  if (!dc) return CLR_INVALID;
+  POINT p = ToDevice(*dc, S16(x), S16(y));
+  PixelView v = SurfaceOf(*dc);
+  const RECT area = DrawArea(*dc, v);
+  if (p.x < area.left || p.y < area.top || p.x >= area.right || p.y >= area.bottom) return CLR_INVALID;
+  v.row(p.y)[p.x] = PixelFromColor(color);
+  Present(*dc, RECT{p.x, p.y, p.x + 1, p.y + 1});
+  return color & kColorBits;
+}
+
+int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+  DC* dc = FindDC(hdc);
+  const Brush* b = FindBrush(brush);
+  if (!dc || !rect || !b) return 0;
+  if (b->hollow) return 1;
+  POINT a = ToDevice(*dc, S16(rect->left), S16(rect->top));
+  POINT c = ToDevice(*dc, S16(rect->right), S16(rect->bottom));
+  const PixelView surface = SurfaceOf(*dc);
+  const RECT r{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
+  Present(*dc, FillDeviceRect(surface, DrawArea(*dc, surface), r, Rop::PatCopy, PixelFromColor(b->color)));
+  return 1;
+}
+
+}  // namespace gdi

@@ -1,0 +1,158 @@
+// HALFTONE stretching: every destination pixel is the average of the source area it covers,
+// each source pixel weighted by the part of it that lies inside. The weights of one axis are
+// exact coverages scaled to 2^14; the picture is filtered down the columns first (one pass over
+// the source rows, into 16-bit sums per channel), then along each row. With SSE2 both passes
+// multiply two taps per instruction (pmaddwd); the portable path does the same integer sums.
+#include "raster.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace gdi::detail {
+namespace {
+
+constexpr int kOneBits = 14;
+constexpr int kOne = 1 << kOneBits;
+constexpr int kMidShift = 7;  // column sums (value << 14) become value << 7, which fits int16
+
+// The taps of one axis, padded to pairs: per destination index `pairs` pairs of source indices
+// and weights, the weights of one destination index summing to kOne.
+struct AxisTaps {
+  std::vector<int> firstPair, pairs;
+  std::vector<int> index;      // two per pair
+  std::vector<int16_t> weight;  // two per pair
+};
+
+AxisTaps BuildTaps(int dstFirst, int dstLast, int dn, int s0, int sn, int srcLimit) {
+  AxisTaps t;
+  for (long long j = dstFirst; j < dstLast; ++j) {
+    // Destination pixel j covers [j*sn, (j+1)*sn) in units where source pixel i is [i*dn, (i+1)*dn).
+    const long long lo = j * sn, hi = (j + 1) * sn;
+    const int i0 = int(lo / dn), i1 = int((hi + dn - 1) / dn);
+    t.firstPair.push_back(int(t.index.size() / 2));
+    int given = 0;
+    for (int i = i0; i < i1; ++i) {
+      const long long cover = std::min(hi, (long long)(i + 1) * dn) - std::max(lo, (long long)i * dn);
+      const int w = i + 1 == i1 ? kOne - given : int((cover * kOne + sn / 2) / sn);
+      given += w;
+      t.index.push_back(std::clamp(s0 + i, 0, srcLimit - 1));
+      t.weight.push_back(int16_t(w));
+    }
+    if ((i1 - i0) % 2) {
+      t.index.push_back(t.index.back());
+      t.weight.push_back(0);
+    }
+    t.pairs.push_back(int(t.index.size() / 2) - t.firstPair.back());
+  }
+  return t;
+}
+
+bool SameTaps(const AxisTaps& t, int a, int b) {
+  const int pa = t.pairs[size_t(a)], pb = t.pairs[size_t(b)];
+  if (pa != pb) return false;
+  const size_t fa = size_t(2 * t.firstPair[size_t(a)]), fb = size_t(2 * t.firstPair[size_t(b)]);
+  return std::equal(t.index.begin() + long(fa), t.index.begin() + long(fa + 2 * size_t(pa)), t.index.begin() + long(fb)) &&
+         std::equal(t.weight.begin() + long(fa), t.weight.begin() + long(fa + 2 * size_t(pa)), t.weight.begin() + long(fb));
+}
+
+// mid[c] = (sum of weight * row byte c + 64) >> 7 over the tap pairs of one destination row.
+void FilterColumns(int16_t* mid, const uint8_t* const* rows, const int16_t* weights, int pairs, int bytes) {
+  int c = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi32(1 << (kMidShift - 1));
+  for (; c + 16 <= bytes; c += 16) {
+    __m128i s0 = zero, s1 = zero, s2 = zero, s3 = zero;
+    for (int p = 0; p < pairs; ++p) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * p] + c));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * p + 1] + c));
+      const __m128i w = _mm_set1_epi32(int(uint16_t(weights[2 * p])) | (int(weights[2 * p + 1]) << 16));
+      const __m128i lo = _mm_unpacklo_epi8(a, b), hi = _mm_unpackhi_epi8(a, b);
+      s0 = _mm_add_epi32(s0, _mm_madd_epi16(_mm_unpacklo_epi8(lo, zero), w));
+      s1 = _mm_add_epi32(s1, _mm_madd_epi16(_mm_unpackhi_epi8(lo, zero), w));
+      s2 = _mm_add_epi32(s2, _mm_madd_epi16(_mm_unpacklo_epi8(hi, zero), w));
+      s3 = _mm_add_epi32(s3, _mm_madd_epi16(_mm_unpackhi_epi8(hi, zero), w));
+    }
+    s0 = _mm_srai_epi32(_mm_add_epi32(s0, round), kMidShift);
+    s1 = _mm_srai_epi32(_mm_add_epi32(s1, round), kMidShift);
+    s2 = _mm_srai_epi32(_mm_add_epi32(s2, round), kMidShift);
+    s3 = _mm_srai_epi32(_mm_add_epi32(s3, round), kMidShift);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(mid + c), _mm_packs_epi32(s0, s1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(mid + c + 8), _mm_packs_epi32(s2, s3));
+  }
+#endif
+  for (; c < bytes; ++c) {
+    int sum = 0;
+    for (int k = 0; k < 2 * pairs; ++k) sum += weights[k] * rows[k][c];
+    mid[c] = int16_t((sum + (1 << (kMidShift - 1))) >> kMidShift);
+  }
+}
+
+// One destination pixel from the column sums: (sum of weight * mid + 2^20) >> 21 per channel.
+uint32_t FilterRow(const int16_t* mid, const int* index, const int16_t* weights, int pairs) {
+  constexpr int shift = kOneBits + kMidShift;
+#if defined(__SSE2__)
+  __m128i sum = _mm_set1_epi32(1 << (shift - 1));
+  for (int p = 0; p < pairs; ++p) {
+    const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mid + 4 * index[2 * p]));
+    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mid + 4 * index[2 * p + 1]));
+    const __m128i w = _mm_set1_epi32(int(uint16_t(weights[2 * p])) | (int(weights[2 * p + 1]) << 16));
+    sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), w));
+  }
+  sum = _mm_srai_epi32(sum, shift);
+  const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(sum, sum), sum);
+  return uint32_t(_mm_cvtsi128_si32(packed)) | 0xFF000000;
+#else
+  uint32_t out = 0xFF000000;
+  for (int ch = 0; ch < 3; ++ch) {
+    int sum = 1 << (shift - 1);
+    for (int k = 0; k < 2 * pairs; ++k) sum += weights[k] * mid[4 * index[k] + ch];
+    out |= uint32_t(std::clamp(sum >> shift, 0, 255)) << (8 * ch);
+  }
+  return out;
+#endif
+}
+
+}  // namespace
+
+void StretchHalftone(const PixelView& dst, const RECT& d, int firstX, int lastX, int firstY, int lastY,
+                     const PixelView& src, const RECT& s, Rop rop) {
+  const AxisTaps tx = BuildTaps(firstX, lastX, d.right - d.left, s.left, s.right - s.left, src.width);
+  const AxisTaps ty = BuildTaps(firstY, lastY, d.bottom - d.top, s.top, s.bottom - s.top, src.height);
+  // Only the source columns the clipped destination needs are filtered.
+  const auto [lo, hi] = std::minmax_element(tx.index.begin(), tx.index.end());
+  const int xa = *lo, xb = *hi + 1;
+  std::vector<int> local(tx.index.size());
+  for (size_t i = 0; i < local.size(); ++i) local[i] = tx.index[i] - xa;
+  const int bytes = (xb - xa) * 4;
+  std::vector<int16_t> mid(static_cast<size_t>(bytes));
+  std::vector<const uint8_t*> rows;
+  const int n = lastX - firstX;
+  std::vector<uint32_t> line(static_cast<size_t>(n));
+  const uint32_t* previous = nullptr;
+  for (int ky = 0; ky < lastY - firstY; ++ky) {
+    const int first = ty.firstPair[size_t(ky)], pairs = ty.pairs[size_t(ky)];
+    uint32_t* out = dst.row(d.top + firstY + ky) + d.left + firstX;
+    // When enlarging, neighbouring rows often have the same taps, and so the same pixels.
+    if (rop == Rop::Copy && previous && SameTaps(ty, ky - 1, ky)) {
+      CopyRow(out, previous, n);
+      previous = out;
+      continue;
+    }
+    rows.clear();
+    for (int k = 2 * first; k < 2 * (first + pairs); ++k)
+      rows.push_back(reinterpret_cast<const uint8_t*>(src.row(ty.index[size_t(k)]) + xa));
+    FilterColumns(mid.data(), rows.data(), ty.weight.data() + 2 * first, pairs, bytes);
+    for (int kx = 0; kx < n; ++kx) {
+      const int fx = tx.firstPair[size_t(kx)];
+      line[size_t(kx)] = FilterRow(mid.data(), local.data() + 2 * fx, tx.weight.data() + 2 * fx, tx.pairs[size_t(kx)]);
+    }
+    if (rop == Rop::Copy)
+      CopyRow(out, line.data(), n);
+    else
+      ApplyRow(rop, out, line.data(), n);
+    previous = out;
+  }
+}
+
+}  // namespace gdi::detail

@@ -1,0 +1,277 @@
+// The process-wide handle table: every DC, bitmap, brush, pen, font and palette has a 16-bit
+// handle here. Handles are reused only after the rest of the table has been handed out once,
+// so a stale handle rarely names a new object.
+#include "objects.h"
+
+#include <array>
+
+namespace gdi::detail {
+namespace {
+
+struct Slot {
+  std::unique_ptr<Object> object;
+  bool stock = false;
+  int selections = 0;          // DCs that have this pen, brush or font selected
+  bool deletePending = false;  // deleted while selected: goes when the last DC lets go
+};
+
+constexpr int kTableSize = 65536;
+
+struct Table {
+  std::vector<Slot> slots = std::vector<Slot>(kTableSize);
+  uint32_t next = 1;
+  int live = 0;
+};
+
+Table& TheTable() {
+  static Table table;
+  return table;
+}
+
+template <typename T>
+T* Find(HANDLE16 h) {
+  const auto& object = TheTable().slots[h].object;
+  if (h == 0 || !object) return nullptr;
+  return std::get_if<T>(object.get());
+}
+
+std::array<HGDIOBJ, SYSTEM_FONT + 1>& StockTable() {
+  static std::array<HGDIOBJ, SYSTEM_FONT + 1> stock = [] {
+    std::array<HGDIOBJ, SYSTEM_FONT + 1> s{};
+    auto brush = [](bool hollow, uint8_t v) { return AddObject(Brush{hollow, RGB(v, v, v), }, true); };
+    s[WHITE_BRUSH] = brush(false, 255);
+    s[LTGRAY_BRUSH] = brush(false, 192);
+    s[GRAY_BRUSH] = brush(false, 128);
+    s[DKGRAY_BRUSH] = brush(false, 64);
+    s[BLACK_BRUSH] = brush(false, 0);
+    s[NULL_BRUSH] = brush(true, 0);
+    s[WHITE_PEN] = AddObject(Pen{PS_SOLID, 1, RGB(255, 255, 255)}, true);
+    s[BLACK_PEN] = AddObject(Pen{PS_SOLID, 1, RGB(0, 0, 0)}, true);
+    s[NULL_PEN] = AddObject(Pen{PS_NULL, 1, 0}, true);
+    Font system;
+    system.height = 16;
+    system.weight = FW_BOLD;
+    system.faceName = "System";
+    s[SYSTEM_FONT] = AddObject(std::move(system), true);
+    // The default bitmap of a new memory DC: one black pixel.
+    Bitmap one;
+    one.owned.assign(1, kBlack);
+    one.view = PixelView{one.owned.data(), 1, 1, 4};
+    s[kDefaultBitmap] = AddObject(std::move(one), true);
+    return s;
+  }();
+  return stock;
+}
+
+}  // namespace
+
+HANDLE16 AddObject(Object&& object, bool stock) {
+  Table& t = TheTable();
+  for (int tries = 1; tries < kTableSize; ++tries) {
+    uint32_t h = t.next;
+    t.next = t.next + 1 >= uint32_t(kTableSize) ? 1 : t.next + 1;
+    Slot& slot = t.slots[h];
+    if (!slot.object) {
+      slot.object = std::make_unique<Object>(std::move(object));
+      slot.stock = stock;
+      slot.selections = 0;
+      slot.deletePending = false;
+      if (!stock) ++t.live;
+      if (auto* b = std::get_if<Bitmap>(slot.object.get()); b && !b->owned.empty()) b->view.pixels = b->owned.data();
+      return HANDLE16(h);
+    }
+  }
+  return 0;
+}
+
+void RemoveObject(HANDLE16 h) {
+  Table& t = TheTable();
+  if (h == 0 || !t.slots[h].object || t.slots[h].stock) return;
+  t.slots[h].object.reset();
+  --t.live;
+}
+
+void Retain(HGDIOBJ h) {
+  if (h != 0) ++TheTable().slots[h].selections;
+}
+
+void Unselect(HGDIOBJ h) {
+  if (h == 0) return;
+  Slot& slot = TheTable().slots[h];
+  if (slot.selections > 0) --slot.selections;
+  if (slot.selections == 0 && slot.deletePending) RemoveObject(h);
+}
+
+bool IsStock(HANDLE16 h) { return h != 0 && TheTable().slots[h].stock; }
+
+HGDIOBJ StockObject(int index) {
+  if (index < 0 || index > SYSTEM_FONT) return 0;
+  return StockTable()[index];
+}
+
+DC* FindDC(HDC h) { return Find<DC>(h); }
+Bitmap* FindBitmap(HBITMAP h) { return Find<Bitmap>(h); }
+Brush* FindBrush(HBRUSH h) { return Find<Brush>(h); }
+Pen* FindPen(HPEN h) { return Find<Pen>(h); }
+Font* FindFont(HFONT h) { return Find<Font>(h); }
+bool IsPalette(HPALETTE h) { return Find<Palette>(h) != nullptr; }
+
+}  // namespace gdi::detail
+
+namespace gdi {
+using namespace detail;
+
+int LiveHandleCount() { return TheTable().live; }
+
+HGDIOBJ GetStockObject(int object) {
+  if (object == kDefaultBitmap) return 0;  // not a stock object of the API
+  return StockObject(object);
+}
+
+HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
+  width = S16(width);
+  height = S16(height);
+  if (width <= 0 || height <= 0) return 0;
+  Bitmap b;
+  b.owned.assign(size_t(width) * size_t(height), kBlack);
+  b.view = PixelView{nullptr, width, height, std::ptrdiff_t(width) * 4};
+  return AddObject(std::move(b));
+}
+
+HBITMAP CreateBitmap(int width, int height, int planes, int bitsPerPixel, const void* bits) {
+  HBITMAP h = CreateCompatibleBitmap(0, width, height);
+  if (h == 0 || bits == nullptr) return h;
+  Bitmap* b = FindBitmap(h);
+  if (planes == 1 && bitsPerPixel == 32) {
+    const auto* src = static_cast<const uint32_t*>(bits);
+    for (size_t i = 0; i < b->owned.size(); ++i) b->owned[i] = src[i] | kBlack;
+  } else if (planes == 1 && bitsPerPixel == 1) {
+    // Monochrome rows are padded to 16 bits, as GDI's device-dependent bitmaps are.
+    const auto* src = static_cast<const uint8_t*>(bits);
+    int rowBytes = ((b->view.width + 15) / 16) * 2;
+    for (int y = 0; y < b->view.height; ++y)
+      for (int x = 0; x < b->view.width; ++x) {
+        bool set = src[y * rowBytes + x / 8] & (0x80 >> (x % 8));
+        b->owned[size_t(y) * b->view.width + x] = set ? kWhite : kBlack;
+      }
+  }
+  return h;
+}
+
+HBITMAP CreateBitmapFromPixels(int width, int height, std::vector<uint32_t>&& pixels) {
+  if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return 0;
+  if (pixels.size() < size_t(width) * size_t(height)) return 0;
+  Bitmap b;
+  b.owned = std::move(pixels);
+  b.view = PixelView{nullptr, width, height, std::ptrdiff_t(width) * 4};
+  return AddObject(std::move(b));
+}
+
+HBITMAP CreateBitmapOverPixels(const PixelView& view, std::function<void()> release) {
+  if (view.pixels == nullptr || view.width <= 0 || view.height <= 0 || view.width > 32767 ||
+      view.height > 32767 || std::abs(view.stride) < std::ptrdiff_t(view.width) * 4) {
+    if (release) release();
+    return 0;
+  }
+  Bitmap b;
+  b.view = view;
+  b.release = std::move(release);
+  return AddObject(std::move(b));
+}
+
+bool GetBitmapPixels(HBITMAP bitmap, PixelView* view) {
+  Bitmap* b = FindBitmap(bitmap);
+  if (!b || !view) return false;
+  *view = b->view;
+  return true;
+}
+
+HBRUSH CreateSolidBrush(COLORREF color) { return AddObject(Brush{false, color & 0xFFFFFF}); }
+
+HPEN CreatePen(int style, int width, COLORREF color) {
+  if (style < PS_SOLID || style > PS_INSIDEFRAME) style = PS_SOLID;
+  return AddObject(Pen{style, std::max(1, S16(width)), color & 0xFFFFFF});
+}
+
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight,
+                 uint8_t italic, uint8_t underline, uint8_t strikeOut, uint8_t, uint8_t, uint8_t,
+                 uint8_t, uint8_t, const char* faceName) {
+  Font f;
+  f.height = S16(height);
+  f.width = S16(width);
+  f.escapement = S16(escapement);
+  f.weight = weight;
+  f.italic = italic != 0;
+  f.underline = underline != 0;
+  f.strikeOut = strikeOut != 0;
+  f.faceName = faceName ? faceName : "";
+  return AddObject(std::move(f));
+}
+
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) { return detail::Select(hdc, object, false); }
+
+}  // namespace gdi
+
+namespace gdi::detail {
+
+HGDIOBJ Select(HDC hdc, HGDIOBJ object, bool evenIfDeleted) {
+  DC* dc = FindDC(hdc);
+  if (!dc || object == 0) return 0;
+  HGDIOBJ old = 0;
+  if (Bitmap* b = FindBitmap(object)) {
+    if (dc->kind != DCKind::Memory) return 0;
+    if (b->selectedInto != 0 && b->selectedInto != hdc && !IsStock(object)) return 0;
+    old = dc->bitmap;
+    if (Bitmap* previous = FindBitmap(old)) previous->selectedInto = 0;
+    if (!IsStock(object)) b->selectedInto = hdc;
+    dc->bitmap = object;
+    return old;
+  }
+  HGDIOBJ* field = FindBrush(object) ? &dc->brush
+                   : FindPen(object) ? &dc->pen
+                   : FindFont(object) ? &dc->font
+                                      : nullptr;
+  if (!field || (TheTable().slots[object].deletePending && !evenIfDeleted)) return 0;
+  old = *field;
+  *field = object;
+  Retain(object);
+  Unselect(old);
+  return old;
+}
+
+}  // namespace gdi::detail
+
+namespace gdi {
+
+// A bitmap selected into a DC cannot go (the DC would draw on freed pixels). A pen, brush or
+// font deleted while selected goes when the last DC that holds it selects another or is deleted,
+// so the DC never draws with a dangling handle and nothing is left behind.
+BOOL DeleteObject(HGDIOBJ object) {
+  if (object == 0 || IsStock(object) || FindDC(object)) return 0;
+  if (Bitmap* b = FindBitmap(object)) {
+    if (b->selectedInto != 0) return 0;
+    RemoveObject(object);
+    return 1;
+  }
+  if (!FindBrush(object) && !FindPen(object) && !FindFont(object) && !IsPalette(object)) return 0;
+  Slot& slot = TheTable().slots[object];
+  if (slot.deletePending) return 0;
+  if (slot.selections > 0) {
+    slot.deletePending = true;
+    return 1;
+  }
+  RemoveObject(object);
+  return 1;
+}
+
+HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL) {
+  DC* dc = FindDC(hdc);
+  if (!dc) return 0;
+  HPALETTE old = dc->palette;
+  dc->palette = palette;
+  return old;
+}
+
+int RealizePalette(HDC) { return 0; }
+
+}  // namespace gdi

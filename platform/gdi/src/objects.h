@@ -1,0 +1,139 @@
+#pragma once
+// The handle table and the objects behind the handles. Internal to lumi_gdi.
+#include <gdi/gdi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <variant>
+
+namespace gdi::detail {
+
+constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kColorBits = 0x00FFFFFF;
+
+// The old platform's int: every coordinate argument is cut to signed 16 bits.
+inline int S16(int v) { return int16_t(uint16_t(unsigned(v))); }
+
+struct Bitmap {
+  PixelView view;
+  std::vector<uint32_t> owned;
+  std::function<void()> release;
+  HDC selectedInto = 0;
+  Bitmap() = default;
+  // Moves must keep the pixels where they are (views point into them), so there is no copy.
+  Bitmap(Bitmap&& other) noexcept
+      : view(other.view), owned(std::move(other.owned)), release(std::move(other.release)), selectedInto(other.selectedInto) {
+    other.release = nullptr;
+  }
+  Bitmap(const Bitmap&) = delete;
+  Bitmap& operator=(const Bitmap&) = delete;
+  Bitmap& operator=(Bitmap&&) = delete;
+  ~Bitmap() { if (release) release(); }
+};
+
+struct Brush {
+  bool hollow = false;
+  COLORREF color = 0;
+};
+
+struct Pen {
+  int style = PS_SOLID;
+  int width = 1;
+  COLORREF color = 0;
+};
+
+struct FontFace;  // a loaded FreeType face at one pixel size (fonts.cpp)
+
+struct Font {
+  int height = 0, width = 0, escapement = 0, weight = FW_NORMAL;
+  bool italic = false, underline = false, strikeOut = false;
+  std::string faceName;
+  std::shared_ptr<FontFace> face;  // loaded on first use
+  // The face at a device height other than `height` (text under a scaling mapping mode).
+  int scaledHeight = 0;
+  std::shared_ptr<FontFace> scaledFace;
+};
+
+enum class DCKind : uint8_t { Memory, Window, Surface, Desktop };
+
+struct DC {
+  DCKind kind = DCKind::Memory;
+  HBITMAP bitmap = 0;        // Memory
+  HWND hwnd = 0;             // Window
+  PixelView surface;         // Surface
+  PresentHook present;       // Surface
+  HPEN pen = 0;
+  HBRUSH brush = 0;
+  HFONT font = 0;
+  HPALETTE palette = 0;
+  int stretchMode = BLACKONWHITE;
+  int bkMode = OPAQUE;
+  COLORREF bkColor = RGB(255, 255, 255);
+  COLORREF textColor = RGB(0, 0, 0);
+  int mapMode = MM_TEXT;
+  int polyFillMode = ALTERNATE;
+  POINT windowOrg, viewportOrg;
+  SIZE windowExt{1, 1}, viewportExt{1, 1};
+  POINT position;
+  int textAlign = 0;
+  bool clipped = false;
+  RECT clip;                 // device coordinates, when clipped
+  std::vector<DC> saved;     // SaveDC's stack
+};
+
+struct Palette {};
+
+using Object = std::variant<std::monostate, DC, Bitmap, Brush, Pen, Font, Palette>;
+
+// Lookups; null on a bad handle or a handle of another kind.
+DC* FindDC(HDC hdc);
+Bitmap* FindBitmap(HBITMAP h);
+Brush* FindBrush(HBRUSH h);
+Pen* FindPen(HPEN h);
+Font* FindFont(HFONT h);
+bool IsPalette(HPALETTE h);
+
+// Puts an object into the table; 0 when the table is full.
+HANDLE16 AddObject(Object&& object, bool stock = false);
+void RemoveObject(HANDLE16 h);
+// The 1x1 black bitmap every new memory DC starts with sits in the stock table at a number the
+// API's stock objects leave free.
+constexpr int kDefaultBitmap = 9;
+HGDIOBJ StockObject(int index);
+bool IsStock(HANDLE16 h);
+// Selection counts of pens, brushes and fonts (a deleted object goes at its last Unselect).
+void Retain(HGDIOBJ h);
+// SelectObject, which RestoreDC may also use for an object deleted while a saved state held it.
+HGDIOBJ Select(HDC hdc, HGDIOBJ object, bool evenIfDeleted);
+void Unselect(HGDIOBJ h);
+
+// The pixels a DC draws on (empty view when it draws on nothing).
+PixelView SurfaceOf(const DC& dc);
+// Calls the DC's present hook, if any, with `dirty` clipped to the surface.
+void Present(const DC& dc, RECT dirty);
+
+// Logical to device coordinates by the DC's mapping mode.
+POINT ToDevice(const DC& dc, int x, int y);
+// A logical length along x or y in device units (sign kept).
+int ScaleX(const DC& dc, int length);
+int ScaleY(const DC& dc, int length);
+
+inline RECT Intersect(const RECT& a, const RECT& b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+         std::min(a.bottom, b.bottom)};
+  if (r.right < r.left) r.right = r.left;
+  if (r.bottom < r.top) r.bottom = r.top;
+  return r;
+}
+inline bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+inline RECT Bounds(const PixelView& v) { return RECT{0, 0, v.width, v.height}; }
+
+// The part of the surface a DC may draw on: the surface, cut by the DC's clip rectangle.
+inline RECT DrawArea(const DC& dc, const PixelView& surface) {
+  return dc.clipped ? Intersect(dc.clip, Bounds(surface)) : Bounds(surface);
+}
+
+}  // namespace gdi::detail
