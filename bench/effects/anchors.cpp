@@ -1,0 +1,64 @@
+#include "anchors.h"
+
+#include "surfaces.h"
+
+#include <pixman.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace bench {
+
+double MemcpySeconds(size_t bytes) {
+  std::vector<uint32_t> from(bytes / 4 + 1, 0x12345678), to(bytes / 4 + 1, 0);
+  return BestSeconds([&] {
+    std::memcpy(to.data(), from.data(), bytes);
+    asm volatile("" : : "r"(to.data()) : "memory");
+  });
+}
+
+double RowMemcpySeconds(int width, int height, int strip, bool vertical) {
+  std::vector<uint32_t> from(size_t(width) * height, 0x12345678), to(size_t(width) * height, 0);
+  const size_t stride = size_t(width);
+  return BestSeconds([&] {
+    if (vertical) {
+      for (int x = 0; x < width; x += strip) {
+        const size_t bytes = size_t(std::min(strip, width - x)) * 4;
+        for (int y = 0; y < height; ++y)
+          std::memcpy(&to[y * stride + x], &from[y * stride + x], bytes);
+        asm volatile("" : : "r"(to.data()) : "memory");
+      }
+    } else {
+      for (int y0 = 0; y0 < height; y0 += strip) {
+        for (int y = y0; y < std::min(height, y0 + strip); ++y)
+          std::memcpy(&to[y * stride], &from[y * stride], size_t(width) * 4);
+        asm volatile("" : : "r"(to.data()) : "memory");
+      }
+    }
+  });
+}
+
+double PixmanBoxSeconds(const uint32_t* src, int srcW, int srcH, uint32_t* dst, int dstW, int dstH) {
+  pixman_image_t* from = pixman_image_create_bits(PIXMAN_x8r8g8b8, srcW, srcH,
+                                                  const_cast<uint32_t*>(src), srcW * 4);
+  pixman_image_t* to = pixman_image_create_bits(PIXMAN_x8r8g8b8, dstW, dstH, dst, dstW * 4);
+  const double sx = double(srcW) / dstW, sy = double(srcH) / dstH;
+  pixman_transform_t scale;
+  pixman_transform_init_scale(&scale, pixman_double_to_fixed(sx), pixman_double_to_fixed(sy));
+  pixman_image_set_transform(from, &scale);
+  int count = 0;
+  pixman_fixed_t* params = pixman_filter_create_separable_convolution(
+      &count, pixman_double_to_fixed(sx), pixman_double_to_fixed(sy), PIXMAN_KERNEL_BOX,
+      PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 4, 4);
+  pixman_image_set_filter(from, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, count);
+  std::free(params);
+  const double seconds = BestSeconds([&] {
+    pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, to, 0, 0, 0, 0, 0, 0, dstW, dstH);
+  }, 2, 0.5);
+  pixman_image_unref(from);
+  pixman_image_unref(to);
+  return seconds;
+}
+
+}  // namespace bench

@@ -1,0 +1,46 @@
+#pragma once
+// Memory surfaces for the benchmark, and a clock that keeps the best of several runs.
+#include <gdi/gdi.h>
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+namespace bench {
+
+// A memory DC over a bitmap of its own, filled with a pattern that no copy can skip.
+class MemorySurface {
+ public:
+  MemorySurface(int width, int height, uint32_t salt);
+  ~MemorySurface();
+  MemorySurface(const MemorySurface&) = delete;
+  MemorySurface& operator=(const MemorySurface&) = delete;
+  gdi::HDC dc() const { return dc_; }
+  uint32_t* pixels() const;
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  int width_, height_;
+  gdi::HDC dc_;
+  gdi::HBITMAP bitmap_;
+  gdi::HGDIOBJ replaced_;
+};
+
+// Seconds of the fastest of the runs of `work`: at least `minRuns`, and more until `minSeconds`
+// have passed in all.
+template <class Work>
+double BestSeconds(Work work, int minRuns = 3, double minSeconds = 0.3) {
+  using Clock = std::chrono::steady_clock;
+  double best = 1e30, total = 0;
+  for (int run = 0; run < minRuns || total < minSeconds; ++run) {
+    const auto start = Clock::now();
+    work();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    best = std::min(best, seconds);
+    total += seconds;
+  }
+  return best;
+}
+
+}  // namespace bench

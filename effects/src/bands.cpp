@@ -1,0 +1,197 @@
+// Drops, band slides, weaves and drips: the new picture cut into bands `grain` thick that come
+// in one at a time. A dropped band travels across the old picture to its place, composed in
+// scratch A over scratch B (the old picture and the bands already fixed); a sliding band grows in
+// from an edge straight onto the screen, 2 pixels per frame; a drip stamps a strip again and
+// again on its way, leaving a trail in scratch A.
+#include "effect_table.h"
+#include "int16_math.h"
+
+namespace zephyra {
+namespace {
+
+constexpr Plane S = Plane::Screen;
+constexpr Plane N = Plane::New;
+constexpr Plane A = Plane::ScratchA;
+constexpr Plane B = Plane::ScratchB;
+
+// One frame of a drop: the old picture with the fixed bands, the moving band drawn by `band`.
+template <class Band>
+void DropFrame(const EffectFrame& f, Band band) {
+  f.CopyWhole(A, B);
+  band();
+  f.CopyWhole(S, A);
+  f.Wait();
+}
+
+void DropDown(const EffectFrame& f) {
+  f.CopyWhole(B, S);
+  const int g = f.grain, bands = Div16(f.height, g);
+  for (int k = 1; k <= bands; ++k) {
+    const int kg = Mul16(k, g);
+    if (k > 1) {
+      const int y = Sub16(f.height, Mul16(k - 1, g));
+      f.Copy(B, 0, y, f.width, kg, N, 0, y);
+    }
+    // From 2 x grain above the top edge down to just above the band's place.
+    for (int j = -g; j <= (f.height - kg) / 2 - 1; ++j) {
+      DropFrame(f, [&] { f.Copy(A, 0, Mul16(2, j), f.width, g, N, 0, f.height - kg); });
+    }
+  }
+}
+
+void DropUp(const EffectFrame& f) {
+  f.CopyWhole(B, S);
+  const int g = f.grain, bands = Div16(f.height, g);
+  for (int k = 0; k <= bands; ++k) {
+    const int kg = Mul16(k, g);
+    if (k > 0) f.Copy(B, 0, 0, f.width, kg, N, 0, 0);
+    for (int j = 0; j <= (f.height - kg) / 2 - 1; ++j) {
+      DropFrame(f, [&] { f.Copy(A, 0, f.height - Mul16(2, j), f.width, g, N, 0, kg); });
+    }
+  }
+}
+
+void DropRight(const EffectFrame& f) {
+  f.CopyWhole(B, S);
+  const int g = f.grain, bands = Div16(f.width, g);
+  for (int k = 1; k <= bands; ++k) {
+    const int kg = Mul16(k, g);
+    if (k > 1) {
+      const int x = Sub16(f.width, Mul16(k - 1, g));
+      f.Copy(B, x, 0, kg, f.height, N, x, 0);
+    }
+    for (int j = -g; j <= (f.width - kg) / 2 - 1; ++j) {
+      DropFrame(f, [&] { f.Copy(A, Mul16(2, j), 0, g, f.height, N, f.width - kg, 0); });
+    }
+  }
+}
+
+void DropLeft(const EffectFrame& f) {
+  f.CopyWhole(B, S);
+  const int g = f.grain, bands = Div16(f.width, g);
+  for (int k = 0; k <= bands; ++k) {
+    const int kg = Mul16(k, g);
+    if (k > 0) f.Copy(B, 0, 0, kg, f.height, N, 0, 0);
+    for (int j = 0; j <= (f.width - kg) / 2 - 1; ++j) {
+      DropFrame(f, [&] { f.Copy(A, f.width - Mul16(2, j), 0, g, f.height, N, kg, 0); });
+    }
+  }
+}
+
+enum class From { Left, Right, Top, Bottom };
+
+// Slides one band at position p in from `from`, 2 pixels per frame, straight onto the screen.
+void SlideBand(const EffectFrame& f, int p, From from) {
+  const int g = f.grain;
+  const bool rows = from == From::Left || from == From::Right;
+  const int frames = rows ? f.width / 2 : f.height / 2;
+  for (int j = 1; j <= frames; ++j) {
+    const int d = Mul16(2, j);
+    switch (from) {
+      case From::Left: f.Copy(S, 0, p, d, g, N, f.width - d, p); break;
+      case From::Right: f.Copy(S, f.width - d, p, d, g, N, 0, p); break;
+      case From::Top: f.Copy(S, p, 0, g, d, N, p, f.height - d); break;
+      case From::Bottom: f.Copy(S, p, f.height - d, g, d, N, p, 0); break;
+    }
+    f.Wait();
+  }
+}
+
+// Bands b = 0 .. size div grain at position(b); a weave alternates between the two directions.
+template <class Position>
+void SlideBands(const EffectFrame& f, bool rows, Position position, From first, From second) {
+  const int bands = Div16(rows ? f.height : f.width, f.grain);
+  double r = 1.0;
+  for (int b = 0; b <= bands; ++b) {
+    SlideBand(f, position(b), r > 0 ? first : second);
+    r *= -1.0;
+  }
+}
+
+int Forward(const EffectFrame& f, int b) { return Mul16(b, f.grain); }
+int BackwardRows(const EffectFrame& f, int b) { return Sub16(f.height, Mul16(b, f.grain)); }
+int BackwardColumns(const EffectFrame& f, int b) { return Sub16(f.width, Mul16(b, f.grain)); }
+
+void RowSlideDown(const EffectFrame& f) {
+  SlideBands(f, true, [&](int b) { return Forward(f, b); }, From::Left, From::Left);
+}
+void RowSlideUp(const EffectFrame& f) {
+  SlideBands(f, true, [&](int b) { return BackwardRows(f, b); }, From::Left, From::Left);
+}
+void ColumnSlideRight(const EffectFrame& f) {
+  SlideBands(f, false, [&](int b) { return Forward(f, b); }, From::Top, From::Top);
+}
+void ColumnSlideLeft(const EffectFrame& f) {
+  SlideBands(f, false, [&](int b) { return BackwardColumns(f, b); }, From::Top, From::Top);
+}
+void RowWeaveDown(const EffectFrame& f) {
+  SlideBands(f, true, [&](int b) { return Forward(f, b); }, From::Left, From::Right);
+}
+void ColumnWeaveRight(const EffectFrame& f) {
+  SlideBands(f, false, [&](int b) { return Forward(f, b); }, From::Top, From::Bottom);
+}
+void RowWeaveUp(const EffectFrame& f) {
+  SlideBands(f, true, [&](int b) { return BackwardRows(f, b); }, From::Left, From::Right);
+}
+void ColumnWeaveLeft(const EffectFrame& f) {
+  SlideBands(f, false, [&](int b) { return BackwardColumns(f, b); }, From::Top, From::Bottom);
+}
+
+// Scratch A starts as the old picture once and is never refreshed, so every stamp stays.
+void StartDrip(const EffectFrame& f) {
+  f.CopyWhole(B, S);
+  f.CopyWhole(A, B);
+}
+
+void DripStamp(const EffectFrame& f, int y, int sy) {
+  f.Copy(A, 0, y, f.width, f.grain, N, 0, sy);
+  f.CopyWhole(S, A);
+  f.Wait();
+}
+
+void DripDown(const EffectFrame& f) {
+  StartDrip(f);
+  const double gd = f.grain;
+  const int strips = Div16(f.height, f.grain);
+  for (int i = 1; i <= strips; ++i) {
+    const int y0 = Trunc16(i * gd);
+    for (int j = 0; j <= (f.height - y0) / f.grain; ++j) {
+      DripStamp(f, Mul16(j, f.grain), f.height - y0);
+    }
+  }
+}
+
+void DripUp(const EffectFrame& f) {
+  StartDrip(f);
+  const double gd = f.grain;
+  const int strips = Div16(f.height, f.grain);
+  for (int i = 0; i <= strips - 1; ++i) {
+    const int y0 = Trunc16(i * gd);
+    for (int j = 0; j <= (f.height - y0) / f.grain; ++j) {
+      DripStamp(f, Sub16(f.height, Mul16(j, f.grain)), y0);
+    }
+  }
+}
+
+constexpr EffectEntry kMembers[] = {
+    {48, "Drop Down", DropDown},
+    {49, "Drop Up", DropUp},
+    {50, "Drop Right", DropRight},
+    {51, "Drop Left", DropLeft},
+    {52, "Row Slide Down", RowSlideDown},
+    {53, "Row Slide Up", RowSlideUp},
+    {54, "Column Slide Right", ColumnSlideRight},
+    {55, "Column Slide Left", ColumnSlideLeft},
+    {56, "Row Weave Down", RowWeaveDown},
+    {57, "Column Weave Right", ColumnWeaveRight},
+    {58, "Row Weave Up", RowWeaveUp},
+    {59, "Column Weave Left", ColumnWeaveLeft},
+    {64, "Drip Down", DripDown},
+    {65, "Drip up", DripUp},
+};
+
+}  // namespace
+
+std::span<const EffectEntry> BandEffects() { return kMembers; }
+
+}  // namespace zephyra

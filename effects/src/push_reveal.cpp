@@ -1,0 +1,238 @@
+// Pushes, reveals and splits: the old picture (kept in scratch B), the new one, or both move,
+// so every frame is composed in scratch A and shown with one whole-rectangle blit. In a push the
+// new picture shoves the old one out; in a reveal the old picture, whole or cut into halves or
+// quarters, slides or is wiped away from the new one standing behind it.
+#include "effect_table.h"
+#include "int16_math.h"
+
+namespace zephyra {
+namespace {
+
+constexpr Plane S = Plane::Screen;
+constexpr Plane N = Plane::New;
+constexpr Plane A = Plane::ScratchA;
+constexpr Plane B = Plane::ScratchB;
+
+double VerticalStep(const EffectFrame& f) {
+  return double(f.grain) / double(f.width) * double(f.height);
+}
+
+// Saves the old picture, then runs frames first..last (or down to last when first > last),
+// composing each in scratch A with compose(i) and showing it.
+template <class Compose>
+void ComposedFrames(const EffectFrame& f, int first, int last, Compose compose) {
+  f.CopyWhole(B, S);
+  const int step = first <= last ? 1 : -1;
+  for (int i = first; (step > 0 ? i <= last : i >= last); i += step) {
+    compose(i);
+    f.CopyWhole(S, A);
+    f.Wait();
+  }
+}
+
+int Across(const EffectFrame& f) { return Div16(f.width, f.grain); }
+int Down(const EffectFrame& f) { return Div16(f.height, f.grain); }
+
+void PushRight(const EffectFrame& f) {
+  ComposedFrames(f, 1, Across(f), [&](int i) {
+    const int k = Mul16(i, f.grain);
+    f.Copy(A, k, 0, f.width - k, f.height, B, 0, 0);
+    f.Copy(A, 0, 0, k, f.height, N, f.width - k, 0);
+  });
+}
+
+void PushLeft(const EffectFrame& f) {
+  ComposedFrames(f, 1, Across(f), [&](int i) {
+    const int k = Mul16(i, f.grain);
+    f.Copy(A, 0, 0, f.width - k, f.height, B, k, 0);
+    f.Copy(A, f.width - k, 0, k, f.height, N, 0, 0);
+  });
+}
+
+void PushDown(const EffectFrame& f) {
+  ComposedFrames(f, 1, Down(f), [&](int i) {
+    const int k = Mul16(i, f.grain);
+    f.Copy(A, 0, k, f.width, f.height - k, B, 0, 0);
+    f.Copy(A, 0, 0, f.width, k, N, 0, f.height - k);
+  });
+}
+
+void PushUp(const EffectFrame& f) {
+  ComposedFrames(f, 1, Down(f), [&](int i) {
+    const int k = Mul16(i, f.grain);
+    f.Copy(A, 0, 0, f.width, f.height - k, B, 0, k);
+    f.Copy(A, 0, f.height - k, f.width, k, N, 0, 0);
+  });
+}
+
+void RevealLeft(const EffectFrame& f) {
+  ComposedFrames(f, 1, Across(f), [&](int i) {
+    const int k = Mul16(i, f.grain);
+    f.Copy(A, 0, 0, f.width - k, f.height, B, k, 0);
+    f.Copy(A, f.width - k, 0, k, f.height, N, f.width - k, 0);
+  });
+}
+
+void RevealRight(const EffectFrame& f) {
+  ComposedFrames(f, 1, Across(f), [&](int i) {
+    const int k = Mul16(i, f.grain);
+    f.Copy(A, k, 0, f.width - k, f.height, B, 0, 0);
+    f.Copy(A, 0, 0, k, f.height, N, 0, 0);
+  });
+}
+
+void RevealUp(const EffectFrame& f) {
+  ComposedFrames(f, 1, Down(f), [&](int i) {
+    const int k = Mul16(i, f.grain);
+    f.Copy(A, 0, 0, f.width, f.height - k, B, 0, k);
+    f.Copy(A, 0, f.height - k, f.width, k, N, 0, f.height - k);
+  });
+}
+
+void RevealDown(const EffectFrame& f) {
+  ComposedFrames(f, 1, Down(f), [&](int i) {
+    const int k = Mul16(i, f.grain);
+    f.Copy(A, 0, k, f.width, f.height - k, B, 0, 0);
+    f.Copy(A, 0, 0, f.width, k, N, 0, 0);
+  });
+}
+
+// The diagonal reveals: frame 0 shows the old picture whole; the old picture then leaves by
+// grain across and grain / width x height down per frame. place(dx, dy) draws the old picture.
+template <class Place>
+void DiagonalReveal(const EffectFrame& f, Place place) {
+  const double gy = VerticalStep(f);
+  ComposedFrames(f, 0, Across(f), [&](int i) {
+    const double dx = i * double(f.grain), dy = i * gy;
+    f.CopyWhole(A, N);
+    place(dx, dy, Trunc16(f.width - dx), Trunc16(f.height - dy));
+  });
+}
+
+void RevealDiagUpRight(const EffectFrame& f) {
+  DiagonalReveal(f, [&](double dx, double dy, int w, int h) {
+    f.Copy(A, Trunc16(dx), 0, w, h, B, 0, Trunc16(dy));
+  });
+}
+
+void RevealDiagUpLeft(const EffectFrame& f) {
+  DiagonalReveal(f, [&](double dx, double dy, int w, int h) {
+    f.Copy(A, 0, 0, w, h, B, Trunc16(dx), Trunc16(dy));
+  });
+}
+
+void RevealDiagBottomRight(const EffectFrame& f) {
+  DiagonalReveal(f, [&](double dx, double dy, int w, int h) {
+    f.Copy(A, Trunc16(dx), Trunc16(dy), w, h, B, 0, 0);
+  });
+}
+
+void RevealDiagBottomLeft(const EffectFrame& f) {
+  DiagonalReveal(f, [&](double dx, double dy, int w, int h) {
+    f.Copy(A, 0, Trunc16(dy), w, h, B, Trunc16(dx), 0);
+  });
+}
+
+void RevealOpenHorizontal(const EffectFrame& f) {
+  const int mx = f.width / 2;
+  ComposedFrames(f, 1, Div16(mx, f.grain), [&](int i) {
+    const int k = Mul16(i, f.grain);
+    f.CopyWhole(A, N);
+    f.Copy(A, 0, 0, mx - k, f.height, B, k, 0);
+    f.Copy(A, mx + k, 0, mx - k, f.height, B, mx, 0);
+  });
+}
+
+void RevealOpenVertical(const EffectFrame& f) {
+  const int my = f.height / 2;
+  ComposedFrames(f, 1, Div16(my, f.grain), [&](int i) {
+    const int k = Mul16(i, f.grain);
+    f.CopyWhole(A, N);
+    f.Copy(A, 0, 0, f.width, my - k, B, 0, k);
+    f.Copy(A, 0, my + k, f.width, my - k, B, 0, my);
+  });
+}
+
+// The four quarters of `from`, each pushed out of the centre toward its corner by (dx, dy).
+void FourQuarters(const EffectFrame& f, int i, Plane from) {
+  const int mx = f.width / 2, my = f.height / 2;
+  const double dx = i * double(f.grain), dy = i * VerticalStep(f);
+  const int cw = Trunc16(mx - dx), ch = Trunc16(my - dy);
+  f.Copy(A, 0, 0, cw, ch, from, Trunc16(dx), Trunc16(dy));
+  f.Copy(A, Trunc16(mx + dx), 0, cw, ch, from, mx, Trunc16(dy));
+  f.Copy(A, 0, Trunc16(my + dy), cw, ch, from, Trunc16(dx), my);
+  f.Copy(A, Trunc16(mx + dx), Trunc16(my + dy), cw, ch, from, mx, my);
+}
+
+void Reveal4Corner(const EffectFrame& f) {
+  ComposedFrames(f, 0, Div16(f.width / 2, f.grain), [&](int i) {
+    f.CopyWhole(A, N);
+    FourQuarters(f, i, B);
+  });
+}
+
+void Slide4Corner(const EffectFrame& f) {
+  // Counts down to frame 0, whose quarters are the new picture in place.
+  ComposedFrames(f, Div16(f.width / 2, f.grain) + 1, 0, [&](int i) {
+    f.CopyWhole(A, B);
+    FourQuarters(f, i, N);
+  });
+}
+
+void RevealSplitVertical(const EffectFrame& f) {
+  const int mx = f.width / 2;
+  ComposedFrames(f, 1, Down(f), [&](int i) {
+    const int k = Mul16(i, f.grain);
+    f.CopyWhole(A, N);
+    f.Copy(A, 0, k, mx, f.height - k, B, 0, 0);
+    f.Copy(A, mx, 0, mx, f.height - k, B, mx, k);
+  });
+}
+
+void RevealSplitHorizontal(const EffectFrame& f) {
+  const int my = f.height / 2;
+  ComposedFrames(f, 1, Across(f), [&](int i) {
+    const int k = Mul16(i, f.grain);
+    f.CopyWhole(A, N);
+    f.Copy(A, k, 0, f.width - k, my, B, 0, 0);
+    f.Copy(A, 0, my, f.width - k, my, B, k, my);
+  });
+}
+
+void RevealRollVertical(const EffectFrame& f) {
+  const int mx = f.width / 2;
+  ComposedFrames(f, 1, Down(f), [&](int i) {
+    const int k = Mul16(i, f.grain);
+    f.CopyWhole(A, N);
+    f.Copy(A, 0, k, mx, f.height - k, B, 0, k);
+    f.Copy(A, mx, 0, mx, f.height - k, B, mx, 0);
+  });
+}
+
+constexpr EffectEntry kMembers[] = {
+    {24, "Push Right", PushRight},
+    {25, "Push Left", PushLeft},
+    {26, "Push Down", PushDown},
+    {27, "Push Up", PushUp},
+    {28, "Reveal Left", RevealLeft},
+    {29, "Reveal Right", RevealRight},
+    {30, "Reveal Up", RevealUp},
+    {31, "Reveal Down", RevealDown},
+    {40, "Reveal Diag UR", RevealDiagUpRight},
+    {41, "Reveal Diag UL", RevealDiagUpLeft},
+    {42, "Reveal Diag BR", RevealDiagBottomRight},
+    {43, "Reveal Diag BL", RevealDiagBottomLeft},
+    {44, "Reveal Open H", RevealOpenHorizontal},
+    {45, "Reveal Open V", RevealOpenVertical},
+    {60, "Reveal 4 Corner", Reveal4Corner},
+    {61, "Slide 4 Corner", Slide4Corner},
+    {62, "Reveal Splt Vrt", RevealSplitVertical},
+    {63, "Reveal Splt Hrz", RevealSplitHorizontal},
+    {68, "Reveal Roll Vrt", RevealRollVertical},
+};
+
+}  // namespace
+
+std::span<const EffectEntry> PushRevealEffects() { return kMembers; }
+
+}  // namespace zephyra

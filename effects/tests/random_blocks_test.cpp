@@ -1,0 +1,101 @@
+// Random Blocks: the generator, the count of squares, the squares snapped to the grain and cut
+// at the rectangle's edge, and the order that a seed fixes.
+#include "effect_fixture.h"
+#include "random_blocks.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace zephyra::test {
+namespace {
+
+TEST(BlockRandom, SeededWithOneStartsAt346) {
+  BlockRandom random(1);
+  EXPECT_EQ(random.Next(), 346);
+  // Only 15 bits ever come out.
+  for (int i = 0; i < 100000; ++i) ASSERT_LT(random.Next(), 32768);
+}
+
+TEST(RandomBlocks, CountsWholeSquaresWithoutOverflow) {
+  EXPECT_EQ(RandomBlockCount(100, 50, 30), 3);
+  EXPECT_EQ(RandomBlockCount(640, 480, 2), 76800);
+  EXPECT_EQ(RandomBlockCount(640, 480, 1), 307200);
+  EXPECT_EQ(RandomBlockCount(10, 5, 20), 0);
+}
+
+// Runs the effect on a screen of the rectangle's size with its frame made by hand, so that the
+// seed is the test's.
+struct BlockRun {
+  std::vector<Blit> screen;
+  bool complete = true;  // the rectangle is the new picture after the final copy
+};
+
+BlockRun RunBlocks(int16_t width, int16_t height, int16_t grain, uint16_t seed) {
+  ScreenSurface screen(width, height, 1);
+  MemorySurface picture(width, height, 2);
+  MemorySurface a(width, height, 3), b(width, height, 4);
+  EffectFrame frame;
+  frame.hdcDest = screen.dc();
+  frame.hdcSrc = picture.dc();
+  frame.width = width;
+  frame.height = height;
+  frame.grain = grain;
+  frame.scratchA = a.dc();
+  frame.scratchB = b.dc();
+  BlockRun run;
+  {
+    BlitRecorder recorder(screen.dc(), picture.dc());
+    RandomBlocksSeeded(frame, seed);
+    frame.FinalCopy();
+    run.screen = recorder.OnScreen();
+  }
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (screen.At(x, y) != picture.At(x, y)) run.complete = false;
+  return run;
+}
+
+TEST(RandomBlocks, DrawsNDistinctSquaresCutAtTheEdgeThenTheFinalCopy) {
+  for (uint16_t seed : {1, 2, 777, 65535}) {
+    SCOPED_TRACE(seed);
+    const BlockRun run = RunBlocks(100, 50, 30, seed);
+    ASSERT_EQ(run.screen.size(), 3u + 1);
+    std::set<std::pair<int, int>> squares;
+    for (size_t i = 0; i < 3; ++i) {
+      const Blit& s = run.screen[i];
+      EXPECT_EQ(s.x % 30, 0);
+      EXPECT_EQ(s.y % 30, 0);
+      EXPECT_EQ(s.w, s.x == 90 ? 10 : 30);
+      EXPECT_EQ(s.h, s.y == 30 ? 20 : 30);
+      EXPECT_EQ(s.sx, s.x);
+      EXPECT_EQ(s.sy, s.y);
+      squares.emplace(s.x, s.y);
+    }
+    EXPECT_EQ(squares.size(), 3u);
+    EXPECT_TRUE(run.complete);
+  }
+}
+
+TEST(RandomBlocks, GrainOneDrawsEveryPixelOnce) {
+  const BlockRun run = RunBlocks(12, 9, 1, 5);
+  ASSERT_EQ(run.screen.size(), 12u * 9 + 1);
+  std::set<std::pair<int, int>> pixels;
+  for (size_t i = 0; i + 1 < run.screen.size(); ++i)
+    pixels.emplace(run.screen[i].x, run.screen[i].y);
+  EXPECT_EQ(pixels.size(), 12u * 9);
+}
+
+TEST(RandomBlocks, TheSeedFixesTheOrder) {
+  EXPECT_EQ(RunBlocks(64, 48, 8, 42).screen, RunBlocks(64, 48, 8, 42).screen);
+  EXPECT_NE(RunBlocks(64, 48, 8, 42).screen, RunBlocks(64, 48, 8, 43).screen);
+}
+
+TEST(RandomBlocks, GrainAboveTheHeightStillDrawsOneSquare) {
+  const BlockRun run = RunBlocks(40, 10, 20, 9);
+  EXPECT_EQ(run.screen.size(), 2u);
+  EXPECT_TRUE(run.complete);
+}
+
+}  // namespace
+}  // namespace zephyra::test
