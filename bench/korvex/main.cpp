@@ -1,0 +1,248 @@
+// bench-korvex: decompression speed of KORVEX's decoders against anchors measured in the same
+// run, in processor time (best of several runs). Prints one line per comparison with the ratio
+// (above 1 means KORVEX is faster).
+//   inflate   our Inflate vs zlib's inflate (and zlib + crc32) on the deflate streams of a corpus
+//             of 50+ MB made here
+//   explode   our Explode vs `unzip -tq` on an archive built from the imploded entries of the
+//             shared legacy archives
+//   unshrink  the same for the shrunk entries
+//   extract   `korvex extract` vs `unzip -q -d` on a deflated archive of the corpus, when the
+//             korvex program sits beside this one
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "codecs/crc32.h"
+#include "codecs/decoders.h"
+#include "codecs/io.h"
+#include "corpus.h"
+#include "timing.h"
+#include "zip_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace bench;
+
+class DiscardOutput final : public korvex::EntryOutput {
+ public:
+  long Write(const uint8_t*, std::size_t size) override { return static_cast<long>(size); }
+};
+
+struct Stream {
+  std::vector<uint8_t> deflated;
+  std::size_t size;
+  uint32_t crc;
+};
+
+std::vector<uint8_t> RawDeflate(const std::vector<uint8_t>& data, int level) {
+  z_stream z{};
+  deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  std::vector<uint8_t> out(deflateBound(&z, data.size()));
+  z.next_in = const_cast<Bytef*>(data.data());
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+bool ZlibInflate(const Stream& s, std::vector<uint8_t>& out, bool withCrc) {
+  z_stream z{};
+  inflateInit2(&z, -15);
+  z.next_in = const_cast<Bytef*>(s.deflated.data());
+  z.avail_in = static_cast<uInt>(s.deflated.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  int rc = inflate(&z, Z_FINISH);
+  inflateEnd(&z);
+  if (withCrc && crc32(0, out.data(), static_cast<uInt>(s.size)) != s.crc) return false;
+  return rc == Z_STREAM_END;
+}
+
+// Decodes one entry through the io layer exactly as an extraction does, into a sink that only
+// counts; the CRC check is part of the work.
+bool KorvexDecode(korvex::ExtractionIo& io, korvex::ArchiveInput& input, uint16_t method, uint16_t flags,
+                  uint32_t compressed, uint32_t size, uint32_t crc) {
+  DiscardOutput sink;
+  korvex::EntrySetup setup;
+  setup.input = &input;
+  setup.output = &sink;
+  setup.compressedSize = compressed;
+  setup.uncompressedSize = size;
+  setup.flags = flags;
+  io.BeginEntry(setup);
+  int16_t result = method == 8 ? korvex::Inflate(io) : method == 6 ? korvex::Explode(io) : korvex::Unshrink(io);
+  return result == 0 && io.FinalCrc() == crc;
+}
+
+void Report(const char* what, double oursSeconds, double anchorSeconds, const char* anchor, double megabytes) {
+  std::printf("%-9s korvex %8.1f MB/s   %-22s %8.1f MB/s   ratio %.2f\n", what, megabytes / oursSeconds,
+              anchor, megabytes / anchorSeconds, anchorSeconds / oursSeconds);
+}
+
+void BenchInflate(const std::vector<CorpusFile>& corpus, int level) {
+  std::vector<Stream> streams;
+  std::size_t total = 0, compressed = 0, largest = 0;
+  for (const auto& f : corpus) {
+    streams.push_back({RawDeflate(f.bytes, level), f.bytes.size(), korvex::Crc32(f.bytes.data(), f.bytes.size())});
+    total += f.bytes.size();
+    compressed += streams.back().deflated.size();
+    largest = std::max(largest, f.bytes.size());
+  }
+  std::vector<uint8_t> out(largest);
+  bool ok = true;
+  double zlibOnly = BestSeconds(5, [&] {
+    for (const auto& s : streams) ok &= ZlibInflate(s, out, false);
+  });
+  double zlibCrc = BestSeconds(5, [&] {
+    for (const auto& s : streams) ok &= ZlibInflate(s, out, true);
+  });
+  korvex::ExtractionIo io;
+  double ours = BestSeconds(5, [&] {
+    for (const auto& s : streams) {
+      // A few bytes follow the data, as the next header does in an archive.
+      korvex::MemoryInput input(s.deflated.data(), s.deflated.size());
+      ok &= KorvexDecode(io, input, 8, 0, static_cast<uint32_t>(s.deflated.size()), static_cast<uint32_t>(s.size), s.crc);
+    }
+  });
+  double mb = static_cast<double>(total) / 1e6;
+  std::printf("inflate corpus: %zu files, %.1f MB, deflated at level %d to %.1f MB\n", corpus.size(), mb, level,
+              static_cast<double>(compressed) / 1e6);
+  Report("inflate", ours, zlibOnly, "zlib inflate", mb);
+  Report("inflate", ours, zlibCrc, "zlib inflate + crc32", mb);
+  if (!ok) std::printf("inflate: a stream did not decode to its CRC\n");
+}
+
+std::vector<RawEntry> LegacyEntries(uint16_t method) {
+  std::vector<RawEntry> found;
+  fs::path root = fs::path(LUMI_TESTDATA_DIR) / "zip";
+  if (!fs::exists(root)) return found;
+  for (const auto& p : fs::recursive_directory_iterator(root)) {
+    std::string ext = p.path().extension().string();
+    if (ext != ".zip" && ext != ".ZIP") continue;
+    for (auto& e : ReadZip(ReadFile(p.path().string())))
+      if (e.method == method && !(e.flags & 0x0009)) found.push_back(std::move(e));
+  }
+  return found;
+}
+
+// An archive of the method's legacy entries repeated to `target` uncompressed bytes.
+std::vector<RawEntry> Replicate(const std::vector<RawEntry>& entries, std::size_t target, std::size_t& total) {
+  std::vector<RawEntry> out;
+  total = 0;
+  for (int round = 0; total < target && !entries.empty(); ++round) {
+    for (const auto& e : entries) {
+      RawEntry copy = e;
+      copy.name = "r" + std::to_string(round) + "/" + e.name;
+      total += e.uncompressedSize;
+      out.push_back(std::move(copy));
+    }
+  }
+  return out;
+}
+
+void BenchLegacy(const char* what, uint16_t method, const fs::path& dir) {
+  std::size_t total = 0;
+  std::vector<RawEntry> entries = Replicate(LegacyEntries(method), 40u << 20, total);
+  if (entries.empty()) {
+    std::printf("%-9s skipped: no legacy archives found\n", what);
+    return;
+  }
+  fs::path archive = dir / (std::string(what) + ".zip");
+  std::vector<uint8_t> zip = WriteZip(entries);
+  WriteFile(archive.string(), zip);
+
+  int status = 0;
+  double unzip = BestProgramSeconds(5, {"unzip", "-tq", archive.string()}, status);
+  if (status != 0) std::printf("%s: unzip -tq exited with %d\n", what, status);
+
+  // Our side reads the same file through the same io layer an extraction uses.
+  std::vector<std::size_t> dataOffsets;
+  std::size_t offset = 0;
+  for (const auto& e : entries) {
+    offset += 30 + e.name.size();
+    dataOffsets.push_back(offset);
+    offset += e.data.size();
+  }
+  bool ok = true;
+  korvex::ExtractionIo io;
+  double ours = BestSeconds(5, [&] {
+    int fd = open(archive.c_str(), O_RDONLY);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const auto& e = entries[i];
+      lseek(fd, static_cast<off_t>(dataOffsets[i]), SEEK_SET);
+      korvex::FileInput input(fd);
+      ok &= KorvexDecode(io, input, method, e.flags, static_cast<uint32_t>(e.data.size()), e.uncompressedSize, e.crc);
+    }
+    close(fd);
+  });
+  std::printf("%s archive: %zu entries, %.1f MB uncompressed, %.1f MB file\n", what, entries.size(),
+              static_cast<double>(total) / 1e6, static_cast<double>(zip.size()) / 1e6);
+  Report(what, ours, unzip, "unzip -tq", static_cast<double>(total) / 1e6);
+  if (!ok) std::printf("%s: an entry did not decode to its CRC\n", what);
+}
+
+void BenchExtract(const std::vector<CorpusFile>& corpus, const fs::path& korvexProgram, const fs::path& dir) {
+  if (!fs::exists(korvexProgram)) {
+    std::printf("extract   skipped: %s not built\n", korvexProgram.c_str());
+    return;
+  }
+  std::vector<RawEntry> entries;
+  std::size_t total = 0;
+  for (const auto& f : corpus) {
+    RawEntry e;
+    e.name = "corpus/" + f.name;
+    e.method = 8;
+    e.crc = korvex::Crc32(f.bytes.data(), f.bytes.size());
+    e.uncompressedSize = static_cast<uint32_t>(f.bytes.size());
+    e.data = RawDeflate(f.bytes, 6);
+    total += f.bytes.size();
+    entries.push_back(std::move(e));
+  }
+  fs::path archive = dir / "corpus.zip";
+  WriteFile(archive.string(), WriteZip(entries));
+  fs::path outA = dir / "unzip-out", outB = dir / "korvex-out";
+  int statusA = 0, statusB = 0;
+  double unzip = BestProgramSeconds(3, {"unzip", "-q", "-o", "-d", outA.string(), archive.string()}, statusA,
+                                    [&] { fs::remove_all(outA); });
+  double ours = BestProgramSeconds(3, {korvexProgram.string(), "extract", archive.string(), "-d", outB.string(), "-o"},
+                                   statusB, [&] { fs::remove_all(outB); });
+  if (statusA != 0 || statusB != 0) std::printf("extract: unzip exited %d, korvex exited %d\n", statusA, statusB);
+  Report("extract", ours, unzip, "unzip -q -d", static_cast<double>(total) / 1e6);
+}
+
+}  // namespace
+
+// bench-korvex [CORPUS_MB [SECTION...]]: sections inflate, explode, unshrink, extract (all by default).
+int main(int argc, char** argv) {
+  std::size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 64;
+  std::vector<std::string> sections(argv + std::min(argc, 2), argv + argc);
+  auto wanted = [&](const std::string& name) {
+    return sections.empty() || std::find(sections.begin(), sections.end(), name) != sections.end();
+  };
+  std::vector<CorpusFile> corpus;
+  if (wanted("inflate") || wanted("extract")) corpus = MakeCorpus(megabytes << 20, 20261231);
+  fs::path dir = fs::temp_directory_path() / ("bench-korvex-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+
+  if (wanted("inflate")) {
+    BenchInflate(corpus, 6);
+    BenchInflate(corpus, 1);
+  }
+  if (wanted("explode")) BenchLegacy("explode", 6, dir);
+  if (wanted("unshrink")) BenchLegacy("unshrink", 1, dir);
+  if (wanted("extract")) BenchExtract(corpus, fs::canonical("/proc/self/exe").parent_path() / "korvex", dir);
+
+  fs::remove_all(dir);
+  return 0;
+}

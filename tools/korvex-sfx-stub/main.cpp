@@ -1,0 +1,62 @@
+// The stub of a self-extracting file: extracts the archive appended to its own executable into
+// the current folder, or into the folder given as its argument.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "host.h"
+#include "korvex.h"
+
+using namespace korvex_host;
+
+namespace {
+
+std::string OwnPath() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return std::string();
+  buf[n] = '\0';
+  return buf;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
+    std::fprintf(stderr, "usage: %s [FOLDER]\nExtracts the archive this program carries.\n", argv[0]);
+    return 2;
+  }
+  std::string self = OwnPath();
+  if (self.empty()) {
+    std::fprintf(stderr, "%s: cannot find its own program file\n", argv[0]);
+    return 1;
+  }
+  std::string target = argc == 2 ? argv[1] : "";
+  if (!target.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(target, ec);
+  }
+  SelfExtractTrailer trailer{};
+  if (!ISZIPSELFEXTRACTFILE(LibraryPath(self).c_str(), &trailer)) {
+    std::fprintf(stderr, "%s: this program carries no archive\n", argv[0]);
+    return 1;
+  }
+  InstallCancelKeys();
+  int32_t r = UNZIPSELF(LibraryPath(self).c_str(), target.c_str(), ReportProgress, QuestionFor(Overwrite::Ask));
+  RestoreInput();
+  EndProgressLine();
+  if (r < 0) {
+    std::string where = CurrentEntryName().empty() ? std::string("extract") : CurrentEntryName();
+    std::fprintf(stderr, "%s: %s: %s\n", argv[0], where.c_str(), Meaning(r, Call::Extract).c_str());
+    return 1;
+  }
+  if (Interrupted()) {
+    std::fprintf(stderr, "%s: cancelled by the user\n", argv[0]);
+    return 1;
+  }
+  std::printf("%d %s extracted\n", r, r == 1 ? "entry" : "entries");
+  return 0;
+}

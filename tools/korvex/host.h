@@ -1,0 +1,40 @@
+#pragma once
+// What the command-line hosts of the ZIP library share: the meaning of its result codes, the
+// progress line on a terminal, cancelling with Escape or Ctrl+C through the library's own cancel
+// key, and the overwrite question.
+#include <cstdint>
+#include <string>
+
+#include "korvex.h"
+
+namespace korvex_host {
+
+enum class Call { Extract, MakeSelf, ExtractFromSelf, Directory };
+
+// "the CRC of the extracted data differs from the stored one", ...
+std::string Meaning(int32_t code, Call call);
+
+// The library refuses archive names without a dot (a rule of the systems it came from); the
+// same file under a name with a "." component is accepted, so hosts pass that form.
+std::string LibraryPath(const std::string& path);
+
+// Report function for FILEUNZIP and friends: a progress line on standard error when it is a
+// terminal (entry name, percentage, bytes), nothing otherwise. Remembers the current entry.
+void ReportProgress(const char* name, ZipEntryRec* rec, int32_t total, int32_t written);
+// The entry the last extraction started on ("" before any).
+const std::string& CurrentEntryName();
+// Ends a progress line that is still open.
+void EndProgressLine();
+
+// Makes Escape (read from a terminal on standard input) and Ctrl+C press the library's cancel
+// key (VK_ESCAPE), until RestoreInput. Safe to call when standard input is no terminal.
+void InstallCancelKeys();
+void RestoreInput();
+bool Interrupted();
+
+enum class Overwrite { Ask, Always, Never };
+// The question function for a policy: nullptr for Always (the library then overwrites); for
+// Ask without a terminal, existing files are kept (and told about on standard error).
+ZipQuestionFunc QuestionFor(Overwrite policy);
+
+}  // namespace korvex_host

@@ -1,0 +1,23 @@
+#pragma once
+// The three method decoders. Each runs on the io layer after ExtractionIo::BeginEntry, resets the
+// reader itself, writes through the window and returns a DecodeResult:
+//   Inflate   (method 8): 0, 1, -2, -3, -4, -5
+//   Explode   (method 6): 0, -2, -3, -4, -5; flag bit 1 = 8192-byte dictionary,
+//                         flag bit 2 = literal tree (taken from EntrySetup::flags)
+//   Unshrink  (method 1): 0, -2, -4, -5, -6 (-6 when the compressed size is deferred)
+#include <cstdint>
+
+#include "codecs/io.h"
+
+namespace korvex {
+
+inline constexpr uint16_t kFlagEncrypted = 0x0001;
+inline constexpr uint16_t kFlagLargeDictionary = 0x0002;  // explode: 8192-byte dictionary
+inline constexpr uint16_t kFlagLiteralTree = 0x0004;      // explode: three trees
+inline constexpr uint16_t kFlagDataDescriptor = 0x0008;
+
+int16_t Inflate(ExtractionIo& io);
+int16_t Explode(ExtractionIo& io);
+int16_t Unshrink(ExtractionIo& io);
+
+}  // namespace korvex

@@ -1,0 +1,233 @@
+// Inflate against zlib's deflate at every level and strategy, and hand-made streams for the
+// corners of the format and each result code.
+#include <gtest/gtest.h>
+
+#include "bit_writer.h"
+#include "decode_run.h"
+#include "zlib_streams.h"
+
+namespace korvex::test {
+namespace {
+
+DecodeRun InflateBytes(const std::vector<uint8_t>& stream) { return RunDecoder(Inflate, stream); }
+
+void ExpectFlushBlocks(const DecodeRun& run, std::size_t total) {
+  // Every flush but the last is a full window; the last carries the rest (possibly 0 bytes).
+  ASSERT_EQ(run.flushes.size(), total / kWindowSize + 1);
+  for (std::size_t i = 0; i + 1 < run.flushes.size(); ++i) EXPECT_EQ(run.flushes[i], 32768);
+  EXPECT_EQ(run.flushes.back(), static_cast<int32_t>(total % kWindowSize));
+}
+
+struct Sample {
+  const char* name;
+  std::vector<uint8_t> data;
+};
+
+TEST(Inflate, DecodesWhatZlibMakesAtEveryLevelAndStrategy) {
+  const Sample samples[] = {{"text", SampleText(300000)},
+                            {"random", RandomBytes(70000)},
+                            {"mixed", MixedData(300000)},
+                            {"tiny", {'a'}},
+                            {"empty", {}}};
+  const int strategies[] = {Z_DEFAULT_STRATEGY, Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED};
+  for (const auto& sample : samples) {
+    for (int level = 0; level <= 9; ++level) {
+      for (int strategy : strategies) {
+        for (int memLevel : {1, 9}) {
+          SCOPED_TRACE(testing::Message() << sample.name << " level " << level << " strategy "
+                                          << strategy << " memLevel " << memLevel);
+          DecodeRun run = InflateBytes(ZlibDeflate(sample.data, level, strategy, memLevel));
+          ASSERT_EQ(run.result, kDecodeOk);
+          ASSERT_EQ(run.output, sample.data);
+          EXPECT_EQ(run.crc, ZlibCrc(sample.data));
+          ExpectFlushBlocks(run, sample.data.size());
+        }
+      }
+    }
+  }
+}
+
+// ---- hand-made streams ---------------------------------------------------------------------
+
+void FixedSymbol(BitWriter& w, unsigned s) {
+  if (s < 144) w.Code(0x30 + s, 8);
+  else if (s < 256) w.Code(0x190 + s - 144, 9);
+  else if (s < 280) w.Code(s - 256, 7);
+  else w.Code(0xC0 + s - 280, 8);
+}
+
+void FixedMatch(BitWriter& w, unsigned length, unsigned distance) {
+  static const unsigned lengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                          31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+  static const unsigned distBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
+                                        33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
+                                        1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+  unsigned l = 28;
+  while (lengthBase[l] > length) --l;
+  FixedSymbol(w, 257 + l);
+  unsigned lengthExtra = l < 8 || l == 28 ? 0 : (l - 4) / 4;
+  w.Bits(length - lengthBase[l], lengthExtra);
+  unsigned d = 29;
+  while (distBase[d] > distance) --d;
+  w.Code(d, 5);
+  w.Bits(distance - distBase[d], d < 4 ? 0 : (d - 2) / 2);
+}
+
+std::vector<uint8_t> StoredBlockBytes(const std::vector<uint8_t>& data, bool final) {
+  BitWriter w;
+  w.Bits(final, 1).Bits(0, 2).AlignToByte();
+  w.Bits(static_cast<uint32_t>(data.size()), 16).Bits(~static_cast<uint32_t>(data.size()) & 0xFFFF, 16);
+  std::vector<uint8_t> out = w.Finish();
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
+TEST(Inflate, FixedBlockWithOnlyEndOfBlockGivesEmptyOutput) {
+  BitWriter w;
+  w.Bits(1, 1).Bits(1, 2);
+  FixedSymbol(w, 256);
+  DecodeRun run = InflateBytes(w.Finish());
+  EXPECT_EQ(run.result, kDecodeOk);
+  EXPECT_TRUE(run.output.empty());
+  EXPECT_EQ(run.flushes, std::vector<int32_t>{0});
+}
+
+TEST(Inflate, DistanceBeforeTheFirstByteReadsZeros) {
+  BitWriter w;
+  w.Bits(1, 1).Bits(1, 2);
+  FixedSymbol(w, 'A');
+  FixedMatch(w, 5, 4);
+  FixedSymbol(w, 256);
+  DecodeRun run = InflateBytes(w.Finish());
+  EXPECT_EQ(run.result, kDecodeOk);
+  EXPECT_EQ(run.output, (std::vector<uint8_t>{'A', 0, 0, 0, 'A', 0}));
+}
+
+TEST(Inflate, StoredBlocksAndMatchesCrossTheWindowEdge) {
+  // A 40000-byte stored block, then a fixed block copying from 32768 back, twice over the edge.
+  std::vector<uint8_t> data = RandomBytes(40000, 7);
+  std::vector<uint8_t> stream = StoredBlockBytes(data, false);
+  BitWriter w;
+  w.Bits(1, 1).Bits(1, 2);
+  for (int i = 0; i < 100; ++i) FixedMatch(w, 258, 32768);
+  FixedSymbol(w, 256);
+  std::vector<uint8_t> tail = w.Finish();
+  stream.insert(stream.end(), tail.begin(), tail.end());
+
+  std::vector<uint8_t> expected = data;
+  for (int i = 0; i < 100 * 258; ++i) expected.push_back(expected[expected.size() - 32768]);
+  DecodeRun run = InflateBytes(stream);
+  ASSERT_EQ(run.result, kDecodeOk);
+  EXPECT_EQ(run.output, expected);
+  ExpectFlushBlocks(run, expected.size());
+}
+
+// A dynamic block header: all 288 literal/length and 32 distance codes, sent as plain lengths
+// with a three-symbol code-length code (5 -> "0", 8 -> "10", 9 -> "11"). `litlen` and `dist`
+// give the lengths (each 5, 8 or 9).
+void DynamicHeader(BitWriter& w, const std::vector<unsigned>& litlen, const std::vector<unsigned>& dist) {
+  w.Bits(1, 1).Bits(2, 2).Bits(static_cast<uint32_t>(litlen.size() - 257), 5)
+      .Bits(static_cast<uint32_t>(dist.size() - 1), 5).Bits(19 - 4, 4);
+  static const unsigned order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+  for (unsigned symbol : order) w.Bits(symbol == 5 ? 1 : (symbol == 8 || symbol == 9) ? 2 : 0, 3);
+  auto put = [&](unsigned len) {
+    if (len == 5) w.Code(0, 1);
+    else w.Code(len == 8 ? 2 : 3, 2);
+  };
+  for (unsigned len : litlen) put(len);
+  for (unsigned len : dist) put(len);
+}
+
+TEST(Inflate, DynamicBlockWithAllCodesDeclared) {
+  std::vector<unsigned> litlen(288, 8), dist(32, 5);
+  for (unsigned s = 224; s < 288; ++s) litlen[s] = 9;  // 224 of 8 bits, 64 of 9: complete
+  std::vector<uint32_t> litCodes = CanonicalCodes(litlen), distCodes = CanonicalCodes(dist);
+
+  auto stream = [&](unsigned lengthSymbol, unsigned distSymbol) {
+    BitWriter w;
+    DynamicHeader(w, litlen, dist);
+    w.Code(litCodes['x'], litlen['x']);
+    w.Code(litCodes[lengthSymbol], litlen[lengthSymbol]);  // 257: length 3, no extra bits
+    w.Code(distCodes[distSymbol], 5);                     // 0: distance 1
+    w.Code(litCodes[256], litlen[256]);
+    return w.Finish();
+  };
+  DecodeRun run = InflateBytes(stream(257, 0));
+  EXPECT_EQ(run.result, kDecodeOk);
+  EXPECT_EQ(run.output, (std::vector<uint8_t>{'x', 'x', 'x', 'x'}));
+  // Symbols 286/287 and distances 30/31 have codes here but mean nothing.
+  EXPECT_EQ(InflateBytes(stream(286, 0)).result, kDecodeBadData);
+  EXPECT_EQ(InflateBytes(stream(257, 31)).result, kDecodeBadData);
+
+  std::vector<unsigned> incomplete(288, 9);
+  BitWriter w;
+  DynamicHeader(w, incomplete, dist);
+  EXPECT_EQ(InflateBytes(w.Finish()).result, kDecodeBadData);
+}
+
+TEST(Inflate, BadStreamsGiveTheirResultCodes) {
+  std::vector<uint8_t> good = ZlibDeflate(SampleText(100000), 6);
+  std::vector<uint8_t> truncated(good.begin(), good.begin() + good.size() / 2);
+
+  std::vector<uint8_t> mismatch = StoredBlockBytes({1, 2, 3}, true);
+  mismatch[3] ^= 1;
+
+  BitWriter type3;
+  type3.Bits(1, 1).Bits(3, 2);
+
+  auto header = [](const std::vector<std::pair<unsigned, unsigned>>& symbols) {
+    // Code-length code: symbols 0, 8 and 16/17/18 with lengths 2, 2, 2, 3, 3 (complete).
+    BitWriter w;
+    w.Bits(1, 1).Bits(2, 2).Bits(0, 5).Bits(0, 5).Bits(19 - 4, 4);
+    std::vector<unsigned> lengths(19, 0);
+    lengths[0] = 2; lengths[8] = 2; lengths[16] = 2; lengths[17] = 3; lengths[18] = 3;
+    static const unsigned order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    for (unsigned s : order) w.Bits(lengths[s], 3);
+    std::vector<uint32_t> codes = CanonicalCodes(lengths);
+    for (auto [symbol, extra] : symbols) {
+      w.Code(codes[symbol], lengths[symbol]);
+      if (symbol == 16) w.Bits(extra, 2);
+      if (symbol == 17) w.Bits(extra, 3);
+      if (symbol == 18) w.Bits(extra, 7);
+    }
+    return w.Finish();
+  };
+  // 257 + 1 = 258 lengths in all.
+  auto pastEnd16 = header({{8, 0}, {18, 127}, {18, 106}, {16, 3}});   // 1 + 138 + 117 + 6 > 258
+  auto pastEnd17 = header({{18, 127}, {18, 106}, {17, 7}});          // 138 + 117 + 10 > 258
+  auto pastEnd18 = header({{18, 127}, {18, 127}});                   // 276 > 258
+  // A 16 first repeats length 0: 3 zeros, then 255 lengths of 8 bits, which leave the
+  // literal/length code incomplete (-4) rather than failing the repeat.
+  std::vector<std::pair<unsigned, unsigned>> leadingRepeat = {{16, 0}};
+  for (int i = 0; i < 255; ++i) leadingRepeat.push_back({8, 0});
+  auto repeatAtStart = header(leadingRepeat);
+
+  BitWriter incompleteCodeLengths;
+  incompleteCodeLengths.Bits(1, 1).Bits(2, 2).Bits(0, 5).Bits(0, 5).Bits(0, 4).Bits(1, 3);
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> stream;
+    int16_t result;
+  } cases[] = {
+      {"truncated", truncated, kDecodeInputEnded},
+      {"stored length mismatch", mismatch, kDecodeBadData},
+      {"block type 3", type3.Finish(), kDecodeBadData},
+      {"repeat 16 past the end", pastEnd16, kDecodeBadDynamicHeader},
+      {"repeat 17 past the end", pastEnd17, kDecodeBadDynamicHeader},
+      {"repeat 18 past the end", pastEnd18, kDecodeBadData},
+      {"repeat 16 first", repeatAtStart, kDecodeBadData},
+      {"incomplete code-length code", incompleteCodeLengths.Finish(), kDecodeBadData},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(InflateBytes(c.stream).result, c.result);
+  }
+  // Nothing at all to read: the input ends before the first block header.
+  DecodeOptions atEndOfFile;
+  atEndOfFile.following = {};
+  EXPECT_EQ(RunDecoder(Inflate, {}, atEndOfFile).result, kDecodeInputEnded);
+}
+
+}  // namespace
+}  // namespace korvex::test

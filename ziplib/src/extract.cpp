@@ -1,0 +1,211 @@
+// UNZIPFILE: one entry of an archive into one output file, with the overwrite question, the
+// guard against nested extractions, folder creation, the CRC check and the file date.
+#include "extract.h"
+
+#include <cerrno>
+
+#include <user/user.h>
+
+#include "bytes.h"
+#include "codecs/decoders.h"
+#include "codecs/io.h"
+#include "file.h"
+#include "state.h"
+
+namespace korvex {
+namespace {
+
+constexpr size_t kLocalHeaderSize = 30;
+constexpr uint32_t kStaleBusyMs = 30000;
+
+ExtractionIo& Io() {
+  static ExtractionIo io;
+  return io;
+}
+
+struct LocalHeader {
+  uint16_t flags = 0;
+  uint16_t method = 0;
+  uint32_t dateTime = 0;
+  uint32_t crc = 0;
+  uint32_t compressedSize = 0;
+  uint32_t uncompressedSize = 0;
+  int64_t dataPos = 0;
+};
+
+bool ReadLocalHeader(const File& archive, int64_t headerOffset, LocalHeader& h) {
+  uint8_t raw[kLocalHeaderSize];
+  if (headerOffset < 0 || archive.ReadAt(headerOffset, raw, sizeof raw) != kLocalHeaderSize) return false;
+  if (!IsLocalHeader(raw)) return false;
+  h.flags = Get16(raw + 6);
+  h.method = Get16(raw + 8);
+  h.dateTime = Get32(raw + 10);
+  bool deferred = (h.flags & kFlagDataDescriptor) != 0;
+  h.crc = deferred ? 0 : Get32(raw + 14);
+  h.compressedSize = deferred ? kDeferredSize : Get32(raw + 18);
+  h.uncompressedSize = deferred ? kDeferredSize : Get32(raw + 22);
+  h.dataPos = headerOffset + kLocalHeaderSize + Get16(raw + 26) + Get16(raw + 28);
+  return true;
+}
+
+bool MethodSupported(uint16_t method) {
+  return method < 16 && ((KORVEX_SUPPORTED_METHODS >> method) & 1) != 0;
+}
+
+void StartNotifications() {
+  LibraryState& s = State();
+  if (s.reportProc) s.reportProc(0, 0);
+  if (s.reportFunc) s.reportFunc("", &s.currentEntry, 0, 0);
+}
+
+void EndNotifications(const std::string& outName) {
+  LibraryState& s = State();
+  if (s.reportProc) s.reportProc(-1, -1);
+  if (s.reportFunc) s.reportFunc(outName.c_str(), &s.currentEntry, -1, -1);
+  ClearCurrentEntry();
+}
+
+void ReportBlock(void*, int32_t total, int32_t written) {
+  LibraryState& s = State();
+  if (s.reportProc) s.reportProc(total, written);
+  if (s.reportFunc) s.reportFunc("", &s.currentEntry, total, written);
+}
+
+enum class Answer { Overwrite, Skip, Abort };
+
+Answer AskOverwrite(const OutputPath& out) {
+  LibraryState& s = State();
+  if (out.IsFolderEntry() || s.questionFunc == nullptr || s.overwriteAll || !out.Exists()) {
+    return Answer::Overwrite;
+  }
+  switch (s.questionFunc(out.Text().c_str(), &s.currentEntry)) {
+    case 1: return Answer::Skip;
+    case 2: s.overwriteAll = true; return Answer::Overwrite;
+    case 3: return Answer::Abort;
+    default: return Answer::Overwrite;
+  }
+}
+
+// Takes the busy flag, or refuses. A flag left behind by an extraction whose pump has not run
+// for more than 30 seconds is taken over (a host that died in a callback must not lock us out).
+bool EnterExtraction() {
+  LibraryState& s = State();
+  bool expected = false;
+  if (s.busy.compare_exchange_strong(expected, true)) return true;
+  uint32_t last = LastPumpTick();
+  if (last == 0) return false;
+  uint32_t now = user::GetTickCount();
+  uint32_t diff = now >= last ? now - last : last - now;
+  if (diff <= kStaleBusyMs) return false;
+  s.busy = true;
+  return true;
+}
+
+// Holds the busy flag until Leave() or the end of the scope, and frees the window with it.
+class BusyScope {
+ public:
+  BusyScope() = default;
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+  ~BusyScope() { Leave(); }
+  void Leave() {
+    if (!held_) return;
+    held_ = false;
+    Io().ReleaseWindow();
+    State().busy = false;
+  }
+
+ private:
+  bool held_ = true;
+};
+
+int16_t Decode(ExtractionIo& io, uint16_t method) {
+  switch (method) {
+    case 0: return io.CopyStored();
+    case 1: return Unshrink(io);
+    case 6: return Explode(io);
+    case 8: return Inflate(io);
+    default: return KORVEX_E_METHOD;
+  }
+}
+
+// Creates the output file, making its folders when they are missing; a folder entry only makes
+// its folders. Returns 0, 1 for a finished folder entry, or -2.
+int CreateOutput(const OutputPath& out, OutputFile& file) {
+  int err = out.IsFolderEntry() ? ENOENT : file.Create(out, false);
+  if (err == 0) return 0;
+  if (err != ENOENT) return KORVEX_E_CREATE;
+  out.CreateFolders();
+  if (out.IsFolderEntry()) return 1;
+  return file.Create(out, true) == 0 ? 0 : KORVEX_E_CREATE;
+}
+
+// Decodes into the created output, checks the CRC, and dates the file or removes it again.
+int16_t ExtractOpened(const File& archive, const LocalHeader& h, OutputFile& file, uint16_t wnd, uint16_t id) {
+  ExtractionIo& io = Io();
+  FileInput input(archive.Fd());
+  FileOutput output(file.Fd());
+  EntrySetup setup;
+  setup.input = &input;
+  setup.output = &output;
+  setup.compressedSize = h.compressedSize;
+  setup.uncompressedSize = h.uncompressedSize;
+  setup.flags = h.flags;
+  setup.wnd = wnd;
+  setup.id = id;
+  setup.report = ReportBlock;
+  io.BeginEntry(setup);
+  io.PumpMessages();
+  int16_t result = Decode(io, h.method);
+  uint32_t expected = h.crc;
+  if (result == 0 && (h.flags & kFlagDataDescriptor) != 0) expected = io.ReadDescriptorCrc(io.FinalCrc());
+  if (result == 0 && io.FinalCrc() != expected) result = KORVEX_E_CRC;
+  if (result != 0) {
+    file.Remove();
+    return result;
+  }
+  io.SendFinalProgress();
+  file.SetDosDateTime(h.dateTime);
+  file.Close();
+  return 0;
+}
+
+}  // namespace
+
+uint32_t LastPumpTick() { return Io().LastPumpTick(); }
+
+int16_t UnzipEntry(const std::string& zipName, const OutputPath& out, int64_t headerOffset,
+                   uint16_t wnd, uint16_t id) {
+  switch (AskOverwrite(out)) {
+    case Answer::Skip: return 0;
+    case Answer::Abort: return KORVEX_E_ABORTED;
+    case Answer::Overwrite: break;
+  }
+  StartNotifications();
+  Io().PumpMessages();
+  if (!EnterExtraction()) return KORVEX_E_BUSY;
+  BusyScope busy;
+
+  File archive = File::OpenRead(zipName);
+  if (!archive.IsOpen() || IsFolder(zipName)) return KORVEX_E_READ;
+  LocalHeader h;
+  if (!ReadLocalHeader(archive, headerOffset, h)) return KORVEX_E_BAD_DATA;
+  if (!MethodSupported(h.method)) return KORVEX_E_METHOD;
+  if (h.flags & kFlagEncrypted) return KORVEX_E_ENCRYPTED;
+  if (!archive.Seek(h.dataPos)) return KORVEX_E_READ;
+
+  OutputFile file;
+  int created = CreateOutput(out, file);
+  if (created == 1) return 0;
+  if (created != 0) return static_cast<int16_t>(created);
+
+  LibraryState& s = State();
+  if (s.reportFunc) s.reportFunc(out.Text().c_str(), &s.currentEntry, -2, -2);
+  int16_t result = ExtractOpened(archive, h, file, wnd, id);
+  archive.Close();
+  busy.Leave();
+  EndNotifications(out.Text());
+  return result;
+}
+
+}  // namespace korvex

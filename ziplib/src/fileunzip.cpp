@@ -1,0 +1,96 @@
+// FILEUNZIP: walks an archive, picks the entries that match a mask, builds their output paths
+// below the target folder and extracts each with UNZIPFILE, stopping at the first failure.
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+
+#include <user/user.h>
+
+#include "directory.h"
+#include "entrypath.h"
+#include "extract.h"
+#include "state.h"
+
+namespace korvex {
+namespace {
+
+constexpr uint16_t kEscapeKey = 27;
+// HandleEntry's answer for an entry that is passed over (UNZIPFILE's own codes include 1).
+constexpr int32_t kPassedOver = INT32_MIN;
+
+std::string CurrentFolder() {
+  char buf[PATH_MAX];
+  return ::getcwd(buf, sizeof buf) != nullptr ? std::string(buf) : std::string(".");
+}
+
+std::string TargetFolder(const std::string& targetDir) {
+  std::string target = targetDir.empty() ? CurrentFolder() : targetDir;
+  if (target.back() != '/') target += '/';
+  return target;
+}
+
+std::string NormalisedMask(const std::string& mask) {
+  std::string upper = UpperAscii(mask.empty() ? std::string("*.*") : mask);
+  std::replace(upper.begin(), upper.end(), '\\', '/');
+  return upper;
+}
+
+void RemoveCallbacks() {
+  LibraryState& s = State();
+  s.reportProc = nullptr;
+  s.reportFunc = nullptr;
+  s.questionFunc = nullptr;
+}
+
+// 0 = done (counts), kPassedOver, else the failure code of UNZIPFILE.
+int32_t HandleEntry(const ZipEntryRec& rec, int64_t offset, const std::string& mask,
+                    const std::string& zipName, const std::string& target) {
+  LibraryState& s = State();
+  s.currentEntry = rec;
+  std::string name = FullEntryName(rec);
+  if (!MatchesMask(UpperAscii(name), mask)) return kPassedOver;
+  int64_t headerOffset = int64_t{static_cast<uint32_t>(rec.HeaderOffset)} + offset;
+  bool recurse = s.recurseDirs != 0;
+  if (!recurse && IsFolderEntryName(name)) return 0;
+  std::optional<std::string> below = EntryPathBelowTarget(name, recurse);
+  if (!below) return kPassedOver;
+  user::SetCursor(s.waitCursor);
+  int16_t result = UnzipEntry(zipName, OutputPath::Below(target, *below), headerOffset, 0, kEscapeKey);
+  user::SetCursor(s.arrowCursor);
+  // UNZIPFILE's 1 (an invalid deflate block header) would read as a count of one entry here;
+  // it is reported as the corrupt data it is.
+  return result == KORVEX_E_BAD_BLOCK_HEADER ? KORVEX_E_BAD_DATA : result;
+}
+
+}  // namespace
+
+int32_t FileUnzip(int64_t offset, int64_t endPos, const std::string& mask, const std::string& zipName,
+                  const std::string& targetDir, ZipReportFunc report, ZipQuestionFunc question) {
+  if (zipName.empty()) return KORVEX_E_NO_NAME;
+  int32_t count = 0;
+  LibraryState& s = State();
+  s.reportFunc = nullptr;
+  std::string target = TargetFolder(targetDir);
+  std::string upperMask = NormalisedMask(mask);
+  if (!IsZip(zipName, offset)) return KORVEX_E_NOT_ZIP;
+  s.reportFunc = report;
+  s.questionFunc = question;
+
+  ZipEntryRec rec{};
+  for (int16_t r = FirstInZip(zipName, offset, endPos, rec); r == KORVEX_OK; r = NextInZip(rec)) {
+    int32_t result = HandleEntry(rec, offset, upperMask, zipName, target);
+    if (result == 0) {
+      ++count;
+    } else if (result != kPassedOver) {
+      CloseZip(rec);
+      return result;
+    }
+  }
+  CloseZip(rec);
+  ClearCurrentEntry();
+  RemoveCallbacks();
+  return count;
+}
+
+}  // namespace korvex
