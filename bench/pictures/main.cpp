@@ -1,0 +1,209 @@
+// bench-pictures: how fast and how lean the picture layer decodes, measured against anchors in
+// the same run:
+//   a 4000x3000 JPEG (quality 90, 4:2:0) decoded by DecodeFile against `djpeg -outfile
+//   /dev/null` on the same file (process start measured on an 8x8 JPEG and taken off);
+//   the peak memory of that decode (in a child process) against the size of its surface;
+//   every sample picture in testdata/pictures decoded from memory, in megapixels per second.
+// Times are the best of several rounds. `bench-pictures --quick` runs fewer.
+#include <picture/picture.h>
+
+#include "registry.h"
+
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+int g_rounds = 7;
+
+double BestSeconds(const std::function<void()>& run) {
+  double best = 1e30;
+  for (int i = 0; i < g_rounds; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    run();
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  return best;
+}
+
+// A photograph-like picture: smooth light with grain, so the entropy coder has real work.
+std::vector<std::uint8_t> EncodePhotoJpeg(int width, int height) {
+  std::mt19937 random(7);
+  std::vector<JSAMPLE> row(std::size_t(width) * 3);
+  jpeg_compress_struct c{};
+  jpeg_error_mgr errors{};
+  c.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&c);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &out, &size);
+  c.image_width = JDIMENSION(width);
+  c.image_height = JDIMENSION(height);
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 90, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  while (c.next_scanline < c.image_height) {
+    const int y = int(c.next_scanline);
+    for (int x = 0; x < width; ++x) {
+      const int grain = int(random() % 24) - 12;
+      row[std::size_t(x) * 3 + 0] = JSAMPLE(std::clamp(128 + int(100 * std::sin(x / 300.0)) + grain, 0, 255));
+      row[std::size_t(x) * 3 + 1] = JSAMPLE(std::clamp(x * 255 / width + grain, 0, 255));
+      row[std::size_t(x) * 3 + 2] = JSAMPLE(std::clamp(y * 255 / height + grain + ((x / 64 + y / 64) % 2) * 40, 0, 255));
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&c, rows, 1);
+  }
+  jpeg_finish_compress(&c);
+  std::vector<std::uint8_t> bytes(out, out + size);
+  jpeg_destroy_compress(&c);
+  std::free(out);
+  return bytes;
+}
+
+void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+double CpuSeconds(const rusage& u) {
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double g_childCpu = 0;  // the last djpeg's user + system time
+
+bool RunDjpeg(const std::filesystem::path& file) {
+  const std::string input = file.string();
+  char* argv[] = {const_cast<char*>("djpeg"), const_cast<char*>("-outfile"), const_cast<char*>("/dev/null"),
+                  const_cast<char*>(input.c_str()), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "djpeg", nullptr, nullptr, argv, environ) != 0) return false;
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  g_childCpu = CpuSeconds(usage);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+long StatusKilobytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+  return -1;
+}
+
+// The decode's own peak: the child resets its high-water mark, decodes once, and reports how far
+// the mark rose above what it held before.
+long PeakKilobytesOfDecode(const std::filesystem::path& file) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeFds[0]);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = StatusKilobytes("VmRSS:");
+    { const picture::DecodedPicture decoded = picture::DecodeFile(file); }
+    const long peak = StatusKilobytes("VmHWM:") - before;
+    if (write(pipeFds[1], &peak, sizeof peak) != sizeof peak) _exit(1);
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  long peak = -1;
+  if (read(pipeFds[0], &peak, sizeof peak) != sizeof peak) peak = -1;
+  close(pipeFds[0]);
+  waitpid(pid, nullptr, 0);
+  return peak;
+}
+
+void BenchJpeg(const std::filesystem::path& scratch) {
+  const int width = 4000, height = 3000;
+  const auto big = scratch / "photo-4000x3000.jpg", tiny = scratch / "tiny.jpg";
+  WriteFile(big, EncodePhotoJpeg(width, height));
+  WriteFile(tiny, EncodePhotoJpeg(8, 8));
+  if (!RunDjpeg(tiny)) {
+    std::printf("djpeg not found: the JPEG anchor is skipped (install libjpeg-turbo-progs)\n");
+    return;
+  }
+  // Wall time, and the processor time (user + system) that a loaded machine disturbs less.
+  double startCpu = 1e30, djpegCpu = 1e30, oursCpu = 1e30;
+  const double start = BestSeconds([&] { RunDjpeg(tiny); startCpu = std::min(startCpu, g_childCpu); });
+  const double djpeg = BestSeconds([&] { RunDjpeg(big); djpegCpu = std::min(djpegCpu, g_childCpu); }) - start;
+  const double ours = BestSeconds([&] {
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    picture::DecodeFile(big);
+    getrusage(RUSAGE_SELF, &after);
+    oursCpu = std::min(oursCpu, CpuSeconds(after) - CpuSeconds(before));
+  });
+  djpegCpu -= startCpu;
+  std::printf("JPEG 4000x3000 (%.1f MB file)\n", double(std::filesystem::file_size(big)) / 1e6);
+  std::printf("  wall: DecodeFile %7.1f ms   djpeg %7.1f ms (process start %.1f ms taken off)   ratio %.3f (goal <= 1.10)\n",
+              ours * 1e3, djpeg * 1e3, start * 1e3, ours / djpeg);
+  std::printf("  cpu:  DecodeFile %7.1f ms   djpeg %7.1f ms (process start %.1f ms taken off)   ratio %.3f\n",
+              oursCpu * 1e3, djpegCpu * 1e3, startCpu * 1e3, oursCpu / djpegCpu);
+  const long peak = PeakKilobytesOfDecode(big);
+  const double surface = double(width) * height * 4 / 1024;
+  std::printf("  peak memory of the decode %.1f MB, surface %.1f MB   ratio %.3f (goal <= 2.00)\n", peak / 1024.0,
+              surface / 1024, peak / surface);
+}
+
+void BenchSamples() {
+  const std::filesystem::path root = std::filesystem::path(LUMI_TESTDATA_DIR) / "pictures";
+  if (!std::filesystem::exists(root)) {
+    std::printf("no sample pictures at %s\n", root.c_str());
+    return;
+  }
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    if (entry.is_regular_file() && entry.path().extension() != ".png" && entry.path().extension() != ".md")
+      files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  std::printf("\nSample pictures decoded from memory (best of %d)\n", g_rounds);
+  std::printf("  %-34s %-14s %11s %10s %9s\n", "file", "type", "size", "ms", "MP/s");
+  for (const auto& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    picture::DecodedPicture decoded;
+    try {
+      decoded = picture::DecodeBytes(bytes, file);
+    } catch (const std::exception&) {
+      continue;  // the files that must fail
+    }
+    const double seconds = BestSeconds([&] { picture::DecodeBytes(bytes, file); });
+    const double megapixels = double(decoded.info.width) * decoded.info.height / 1e6;
+    std::printf("  %-34s %-14s %5dx%-5d %10.3f %9.1f\n", std::filesystem::relative(file, root).c_str(),
+                decoded.info.type.c_str(), decoded.info.width, decoded.info.height, seconds * 1e3,
+                megapixels / seconds);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--quick") == 0) g_rounds = 2;
+  const auto scratch = std::filesystem::temp_directory_path() / ("bench-pictures-" + std::to_string(getpid()));
+  std::filesystem::create_directories(scratch);
+  BenchJpeg(scratch);
+  BenchSamples();
+  std::filesystem::remove_all(scratch);
+  return 0;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The picture layer: the one entry point through which the program, its thumbnails and its
+// previews load picture files. A file is decoded at its own pixel size into a platform/gdi
+// bitmap, or the call throws forms::RuntimeError with one of the load errors 20001-20015:
+//   20001 cannot open   20002 too large to hold (checked before allocating)   20003 read failed
+//   or the file ends early   20007-20009 damaged GIF   20010 bad header   20011 a metafile that
+//   draws nothing   20013 type not supported   20015 TIFF compression not supported.
+// 20012 and 20014 never arise (32-bit surfaces need no palette; the JPEG library is linked in).
+//
+// The format is chosen by the file's content first and its extension second, so a .PCX that is
+// really a BMP decodes as a BMP. Read: BMP/DIB/RLE (and Utah RLE), PCX, TGA, Sun raster, GIF,
+// JPEG (EXIF orientation applied), TIFF, MacPaint, MSP, GEM IMG, Dr. Halo CUT/PIC, IFF/LBM, HRZ,
+// PC Paint PIC, PFS ART, GEM and Windows metafiles (drawn through platform/gdi), PNG, WebP, HEIC.
+#include <gdi/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace picture {
+
+// Decoded pixels: width*height values 0x00RRGGBB (the gdi surface layout), top row first, no
+// padding. bitsPerPixel is the depth the file stored (1, 4, 8, 24, ...); it does not change the
+// layout of `pixels`.
+struct Image {
+  int width = 0;
+  int height = 0;
+  int bitsPerPixel = 0;
+  std::vector<uint32_t> pixels;
+
+  uint32_t* row(int y) { return pixels.data() + std::size_t(y) * std::size_t(width); }
+  const uint32_t* row(int y) const { return pixels.data() + std::size_t(y) * std::size_t(width); }
+};
+
+// What was found in a file: the format's name ("JPEG", "BMP", "Utah RLE", ...), its size and
+// the depth it stored.
+struct PictureInfo {
+  std::string type;
+  int width = 0;
+  int height = 0;
+  int bitsPerPixel = 0;
+};
+
+struct DecodedPicture {
+  PictureInfo info;
+  Image image;
+};
+
+// Decodes a file into pixels. Throws forms::RuntimeError (20001-20015).
+DecodedPicture DecodeFile(const std::filesystem::path& path);
+
+// Decodes a file into a new bitmap of the picture's size that owns the pixels (no copy). The
+// caller deletes it with gdi::DeleteObject. `info` (may be null) receives what was found.
+gdi::HBITMAP LoadPicture(const std::filesystem::path& path, PictureInfo* info = nullptr);
+
+// The extensions the layer reads, lower case without the dot, in the order of its formats.
+std::vector<std::string> SupportedExtensions();
+
+}  // namespace picture

@@ -1,0 +1,111 @@
+// Dr. Halo CUT: a 6-byte header (width, height, a reserved word), then each line as a 16-bit byte
+// count and run-length data (a count byte: 0 ends the line, with the top bit set the next byte
+// repeats, otherwise that many literal bytes follow) of 8-bit indices. The colours live in a
+// .PAL file of the same name beside it ("AH" header, entries in 512-byte blocks); without one
+// the indices become a grey ramp over the largest index used.
+#include "classic_formats.h"
+#include "pixels.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+namespace picture::classic {
+
+namespace {
+
+constexpr std::size_t kPalHeader = 40, kPalBlock = 512;
+
+// The .PAL beside a .CUT: same stem, the extension in lower or upper case.
+std::optional<std::vector<uint8_t>> ReadSidePalette(const std::filesystem::path& path) {
+  if (path.empty()) return std::nullopt;
+  for (const char* ext : {".pal", ".PAL", ".Pal"}) {
+    std::filesystem::path pal = path;
+    pal.replace_extension(ext);
+    std::ifstream file(pal, std::ios::binary);
+    if (!file) continue;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (bytes.size() <= 64 * 1024) return bytes;
+  }
+  return std::nullopt;
+}
+
+// A Dr. Halo palette file, or nothing when the bytes are not one (a stray .PAL of another
+// program must not stop the picture from showing).
+std::optional<Palette> ParseHaloPalette(Bytes pal) {
+  if (pal.size() < kPalHeader || pal[0] != 'A' || pal[1] != 'H') return std::nullopt;
+  ByteReader in(pal);
+  in.seek(12);
+  const unsigned maxIndex = in.u16le();
+  const unsigned maxRed = std::max<unsigned>(in.u16le(), 1);
+  const unsigned maxGreen = std::max<unsigned>(in.u16le(), 1);
+  const unsigned maxBlue = std::max<unsigned>(in.u16le(), 1);
+  in.seek(kPalHeader);
+  Palette palette = GreyRamp(256);
+  auto scale = [](unsigned v, unsigned max) { return std::min(v, max) * 255u / max; };
+  for (unsigned i = 0; i <= std::min(maxIndex, 255u); ++i) {
+    // Entries never straddle a 512-byte block; the rest of a block is padding.
+    if (kPalBlock - in.position() % kPalBlock < 6) in.seek(std::min(pal.size(), (in.position() / kPalBlock + 1) * kPalBlock));
+    if (in.remaining() < 6) break;
+    const unsigned r = in.u16le(), g = in.u16le(), b = in.u16le();
+    palette[i] = Rgb(scale(r, maxRed), scale(g, maxGreen), scale(b, maxBlue));
+  }
+  return palette;
+}
+
+void DecodeLine(Bytes packed, uint8_t* out, std::size_t width) {
+  ByteReader in(packed);
+  std::size_t at = 0;
+  while (!in.atEnd()) {
+    const uint8_t code = in.u8();
+    if (code == 0) break;
+    const std::size_t count = code & 0x7F;
+    const std::size_t n = std::min(count, width - at);
+    if (code & 0x80) {
+      std::memset(out + at, in.u8(), n);
+    } else {
+      in.read(out + at, n);
+      in.skip(count - n);
+    }
+    at += n;
+  }
+}
+
+Image DecodeCut(Bytes data, const std::filesystem::path& path) {
+  ByteReader in(data);
+  const int width = in.u16le(), height = in.u16le();
+  in.skip(2);
+  CheckDimensions(width, height);
+  CheckByteCount(uint64_t(width) * uint64_t(height));
+  // Every line has at least its byte count.
+  if (uint64_t(height) * 2 > in.remaining()) Fail(error::kReadFailed, "CUT: the lines end early");
+  std::vector<uint8_t> indices(std::size_t(width) * height, 0);
+  for (int y = 0; y < height; ++y) {
+    const uint16_t length = in.u16le();
+    DecodeLine(in.bytes(length), indices.data() + std::size_t(y) * width, std::size_t(width));
+  }
+  std::optional<Palette> palette;
+  if (auto side = ReadSidePalette(path)) palette = ParseHaloPalette(*side);
+  if (!palette) palette = GreyRamp(unsigned(*std::max_element(indices.begin(), indices.end())) + 1);
+  Image image = MakeImage(width, height, 8);
+  for (std::size_t i = 0; i < indices.size(); ++i) image.pixels[i] = (*palette)[indices[i]];
+  return image;
+}
+
+// No magic number: the sides must be sensible and the first line's data must fit the file.
+Sniff SniffCut(Bytes d) {
+  if (d.size() < 8) return Sniff::No;
+  const unsigned width = d[0] | d[1] << 8, height = d[2] | d[3] << 8, first = d[6] | d[7] << 8;
+  return width > 0 && height > 0 && first > 0 && first + 8u <= d.size() ? Sniff::Plausible : Sniff::No;
+}
+
+constexpr std::string_view kExtensions[] = {"cut"};
+
+}  // namespace
+
+const FormatEntry kHaloCutFormat = {"Dr. Halo CUT", kExtensions, SniffCut, DecodeCut};
+
+}  // namespace picture::classic

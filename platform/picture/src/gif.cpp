@@ -1,0 +1,150 @@
+// GIF 87a/89a through giflib: the first image of the file on its logical screen, interlaced or
+// not, with its local or the global colour table; transparent pixels and the screen outside the
+// image are black.
+#include "library_formats.h"
+
+#include <algorithm>
+#include <cstring>
+#include <gif_lib.h>
+
+namespace picture {
+
+namespace {
+
+constexpr std::string_view kExtensions[] = {"gif"};
+
+Sniff SniffGif(Bytes data) {
+  return data.size() >= 6 && (std::memcmp(data.data(), "GIF87a", 6) == 0 ||
+                              std::memcmp(data.data(), "GIF89a", 6) == 0)
+             ? Sniff::Certain
+             : Sniff::No;
+}
+
+struct MemoryInput {
+  Bytes data;
+  std::size_t position = 0;
+};
+
+int ReadFromMemory(GifFileType* gif, GifByteType* out, int length) {
+  auto* input = static_cast<MemoryInput*>(gif->UserData);
+  const std::size_t count = std::min<std::size_t>(std::size_t(std::max(length, 0)),
+                                                  input->data.size() - input->position);
+  std::memcpy(out, input->data.data() + input->position, count);
+  input->position += count;
+  return int(count);
+}
+
+struct GifFile {
+  GifFileType* gif = nullptr;
+  ~GifFile() {
+    int ignored = 0;
+    if (gif) DGifCloseFile(gif, &ignored);
+  }
+};
+
+// giflib's error for a stage, as a load error: running out of bytes is a failed read wherever it
+// happens; anything else is damage of the kind the stage reads.
+[[noreturn]] void FailAt(int giflibError, int stageNumber, const char* stage) {
+  const char* text = GifErrorString(giflibError);
+  const bool endedEarly = giflibError == D_GIF_ERR_READ_FAILED || giflibError == D_GIF_ERR_EOF_TOO_SOON;
+  Fail(endedEarly ? error::kReadFailed : stageNumber,
+       std::string("GIF: ") + stage + ": " + (text ? text : "unknown error"));
+}
+
+struct FrameSettings {
+  int transparentIndex = NO_TRANSPARENT_COLOR;
+};
+
+void ReadExtension(GifFileType* gif, FrameSettings& settings) {
+  int code = 0;
+  GifByteType* block = nullptr;
+  if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
+    FailAt(gif->Error, error::kGifExtension, "extension");
+  if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
+    GraphicsControlBlock gcb{};
+    if (DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK)
+      settings.transparentIndex = gcb.TransparentColor;
+  }
+  while (block) {
+    if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
+      FailAt(gif->Error, error::kGifExtension, "extension data");
+  }
+}
+
+// The colours of the table, black past its end; a file with no table at all gets a grey ramp.
+std::vector<uint32_t> Palette(const ColorMapObject* map) {
+  std::vector<uint32_t> palette(256, 0);
+  if (!map) {
+    for (int i = 0; i < 256; ++i) palette[i] = uint32_t(i) * 0x010101;
+    return palette;
+  }
+  for (int i = 0; i < std::min(map->ColorCount, 256); ++i) {
+    const GifColorType& c = map->Colors[i];
+    palette[i] = (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
+  }
+  return palette;
+}
+
+// File row i of an interlaced image is shown at this row: passes start at 0, 4, 2, 1 and step
+// 8, 8, 4, 2.
+int InterlacedRow(int i, int height) {
+  static constexpr int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+  for (int pass = 0; pass < 4; ++pass) {
+    const int rows = height > kStart[pass] ? (height - kStart[pass] + kStep[pass] - 1) / kStep[pass] : 0;
+    if (i < rows) return kStart[pass] + i * kStep[pass];
+    i -= rows;
+  }
+  return -1;
+}
+
+Image ReadFirstImage(GifFileType* gif, const FrameSettings& settings) {
+  if (DGifGetImageDesc(gif) == GIF_ERROR) FailAt(gif->Error, error::kGifScreen, "image descriptor");
+  const GifImageDesc& desc = gif->Image;
+  CheckDimensions(desc.Width, desc.Height);
+  const std::int64_t canvasWidth = std::max<std::int64_t>(gif->SWidth, std::int64_t(desc.Left) + desc.Width);
+  const std::int64_t canvasHeight = std::max<std::int64_t>(gif->SHeight, std::int64_t(desc.Top) + desc.Height);
+  const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+  Image image = MakeImage(canvasWidth, canvasHeight, map ? map->BitsPerPixel : 8);
+  const std::vector<uint32_t> palette = Palette(map);
+
+  std::vector<GifPixelType> line(std::size_t(desc.Width));
+  for (int i = 0; i < desc.Height; ++i) {
+    if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR)
+      FailAt(gif->Error, error::kGifData, "image data");
+    const int y = desc.Top + (desc.Interlace ? InterlacedRow(i, desc.Height) : i);
+    uint32_t* out = image.row(y) + desc.Left;
+    for (int x = 0; x < desc.Width; ++x)
+      out[x] = line[x] == settings.transparentIndex ? 0 : palette[line[x]];
+  }
+  return image;
+}
+
+Image DecodeGif(Bytes data, const std::filesystem::path&) {
+  MemoryInput input{data, 0};
+  int openError = 0;
+  GifFile file;
+  file.gif = DGifOpen(&input, ReadFromMemory, &openError);
+  if (!file.gif)
+    FailAt(openError, openError == D_GIF_ERR_NOT_GIF_FILE ? error::kBadHeader : error::kGifScreen,
+           "screen descriptor");
+  CheckDimensions(std::max(file.gif->SWidth, 1), std::max(file.gif->SHeight, 1));
+
+  FrameSettings settings;
+  for (;;) {
+    GifRecordType record = UNDEFINED_RECORD_TYPE;
+    if (DGifGetRecordType(file.gif, &record) == GIF_ERROR)
+      FailAt(file.gif->Error, error::kGifScreen, "record");
+    switch (record) {
+      case IMAGE_DESC_RECORD_TYPE: return ReadFirstImage(file.gif, settings);
+      case EXTENSION_RECORD_TYPE: ReadExtension(file.gif, settings); break;
+      case TERMINATE_RECORD_TYPE: Fail(error::kGifScreen, "GIF: the file holds no image");
+      default: Fail(error::kGifScreen, "GIF: unknown record");
+    }
+  }
+}
+
+}  // namespace
+
+const FormatEntry kGifFormat{"GIF", kExtensions, SniffGif, DecodeGif};
+
+}  // namespace picture

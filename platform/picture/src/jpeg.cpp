@@ -1,0 +1,153 @@
+// JPEG through libjpeg-turbo: baseline, progressive, greyscale, RGB, and Adobe CMYK/YCCK, decoded
+// straight into the surface layout; the EXIF orientation tag is applied afterwards.
+#include "library_formats.h"
+
+#include "exif_orientation.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace picture {
+
+namespace {
+
+constexpr std::string_view kExtensions[] = {"jpg", "jpeg", "jpe", "jfif"};
+
+Sniff SniffJpeg(Bytes data) {
+  return data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF ? Sniff::Certain
+                                                                                    : Sniff::No;
+}
+
+// libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back to
+// the setjmp in RunDecoder. Throwing through libjpeg's C frames instead is not safe.
+struct ErrorManager {
+  jpeg_error_mgr base{};
+  std::jmp_buf jump{};
+  char message[JMSG_LENGTH_MAX] = {};
+  bool endedEarly = false;
+};
+
+void OnError(j_common_ptr cinfo) {
+  auto* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
+  errors->base.format_message(cinfo, errors->message);
+  std::longjmp(errors->jump, 1);
+}
+
+// Warnings (damaged entropy data, a missing end) let libjpeg go on with grey; only the early end
+// of the file counts against it.
+void OnMessage(j_common_ptr cinfo, int level) {
+  auto* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
+  if (level < 0 && errors->base.msg_code == JWRN_JPEG_EOF) errors->endedEarly = true;
+}
+
+struct Decoder {
+  jpeg_decompress_struct cinfo{};
+  ErrorManager errors;
+  Image image;
+  std::vector<JSAMPLE> cmykRow;  // here, not in a frame that a longjmp could leave
+  bool headerRead = false;
+  int orientation = 1;
+
+  Decoder() {
+    cinfo.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = OnError;
+    errors.base.emit_message = OnMessage;
+    jpeg_create_decompress(&cinfo);
+  }
+  ~Decoder() { jpeg_destroy_decompress(&cinfo); }
+  Decoder(const Decoder&) = delete;
+  Decoder& operator=(const Decoder&) = delete;
+};
+
+bool IsCmyk(const jpeg_decompress_struct& cinfo) {
+  return cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+}
+
+// Adobe writes CMYK inverted, so the stored values are already 255 - ink: multiplying by K gives
+// the colour (as djpeg's PPM writer does).
+void CmykRowToPixels(const JSAMPLE* cmyk, uint32_t* out, int width) {
+  for (int x = 0; x < width; ++x, cmyk += 4) {
+    const unsigned k = cmyk[3];
+    auto scale = [k](unsigned v) { return (v * k * 2 + 255) / 510; };
+    out[x] = (scale(cmyk[0]) << 16) | (scale(cmyk[1]) << 8) | scale(cmyk[2]);
+  }
+}
+
+void ReadCmykRows(Decoder& d) {
+  d.cmykRow.resize(std::size_t(d.cinfo.output_width) * 4);
+  JSAMPROW rows[1] = {d.cmykRow.data()};
+  while (d.cinfo.output_scanline < d.cinfo.output_height) {
+    const int y = int(d.cinfo.output_scanline);
+    if (jpeg_read_scanlines(&d.cinfo, rows, 1) != 1) break;
+    CmykRowToPixels(d.cmykRow.data(), d.image.row(y), d.image.width);
+  }
+}
+
+// BGRX rows are the surface's byte order; the X byte that libjpeg sets to 0xFF is cleared.
+void ReadRowsInPlace(Decoder& d) {
+  JSAMPROW rows[16];
+  while (d.cinfo.output_scanline < d.cinfo.output_height) {
+    const int first = int(d.cinfo.output_scanline);
+    const int count = std::min<int>(16, int(d.cinfo.output_height) - first);
+    for (int i = 0; i < count; ++i) rows[i] = reinterpret_cast<JSAMPROW>(d.image.row(first + i));
+    const int got = int(jpeg_read_scanlines(&d.cinfo, rows, JDIMENSION(count)));
+    if (got == 0) break;
+    for (int i = 0; i < got; ++i) {
+      uint32_t* p = d.image.row(first + i);
+      for (int x = 0; x < d.image.width; ++x) p[x] &= 0x00FFFFFF;
+    }
+  }
+}
+
+void ReadHeader(Decoder& d, Bytes data) {
+  jpeg_mem_src(&d.cinfo, data.data(), static_cast<unsigned long>(data.size()));
+  jpeg_save_markers(&d.cinfo, JPEG_APP0 + 1, 0xFFFF);
+  jpeg_read_header(&d.cinfo, TRUE);
+  d.headerRead = true;
+}
+
+int OrientationOf(const jpeg_decompress_struct& cinfo) {
+  for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next)
+    if (m->marker == JPEG_APP0 + 1)
+      if (int orientation = ExifOrientation(Bytes(m->data, m->data_length))) return orientation;
+  return 1;
+}
+
+// Everything that can make libjpeg call error_exit runs here, between the setjmp and a return;
+// nothing in this frame needs a destructor. False when libjpeg failed.
+bool RunDecoder(Decoder& d, Bytes data) {
+  if (setjmp(d.errors.jump)) return false;
+  ReadHeader(d, data);
+  d.orientation = OrientationOf(d.cinfo);  // the saved markers go with jpeg_finish_decompress
+  const bool cmyk = IsCmyk(d.cinfo);
+  d.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+  d.image = MakeImage(d.cinfo.image_width, d.cinfo.image_height, d.cinfo.num_components * 8);
+  jpeg_start_decompress(&d.cinfo);
+  if (cmyk)
+    ReadCmykRows(d);
+  else
+    ReadRowsInPlace(d);
+  jpeg_finish_decompress(&d.cinfo);
+  return true;
+}
+
+Image DecodeJpeg(Bytes data, const std::filesystem::path&) {
+  Decoder d;
+  if (!RunDecoder(d, data)) {
+    const int code = d.errors.base.msg_code;
+    if (code == JERR_IMAGE_TOO_BIG) Fail(error::kNoMemory, std::string("JPEG: ") + d.errors.message);
+    const bool truncated = d.errors.endedEarly || code == JERR_INPUT_EOF || code == JERR_INPUT_EMPTY;
+    Fail(!d.headerRead && !truncated ? error::kBadHeader : error::kReadFailed,
+         std::string("JPEG: ") + d.errors.message);
+  }
+  if (d.errors.endedEarly) Fail(error::kReadFailed, "JPEG: the file ends before its last scan");
+  return d.orientation == 1 ? std::move(d.image) : ApplyOrientation(d.image, d.orientation);
+}
+
+}  // namespace
+
+const FormatEntry kJpegFormat{"JPEG", kExtensions, SniffJpeg, DecodeJpeg};
+
+}  // namespace picture

@@ -1,0 +1,73 @@
+#pragma once
+// Where metafiles are played: a platform/gdi memory DC drawing straight on a picture's pixels,
+// with pens, brushes and fonts made on demand from plain descriptions (so a player can keep its
+// drawing state as values, save and restore it, and map sizes to device pixels itself). The
+// DC stays in MM_TEXT: the players map their own coordinates, so every size (pen widths, font
+// heights, corner radii) is scaled the same way.
+#include "decoder.h"
+
+#include <gdi/gdi.h>
+
+#include <string>
+
+namespace picture {
+
+struct PenSpec {
+  int style = gdi::PS_SOLID;
+  int width = 1;  // device pixels
+  gdi::COLORREF color = 0;
+  bool operator==(const PenSpec&) const = default;
+};
+
+struct BrushSpec {
+  bool hollow = false;
+  gdi::COLORREF color = 0xFFFFFF;
+  bool operator==(const BrushSpec&) const = default;
+};
+
+struct FontSpec {
+  int height = 0;       // device pixels; negative asks for the character height
+  int width = 0;
+  int escapement = 0;   // tenths of a degree, counter-clockwise on the device
+  int weight = gdi::FW_NORMAL;
+  bool italic = false, underline = false, strikeOut = false;
+  std::string face;
+  bool operator==(const FontSpec&) const = default;
+};
+
+// Keeps a device coordinate in the 16-bit range that the gdi layer takes, so a far-off point
+// is pinned to the edge of that range instead of wrapping round.
+int ClampCoordinate(double device);
+
+// The gdi layer may set the unused top byte of the pixels it draws; pictures keep it 0.
+void ClearUnusedByte(Image& image);
+
+class DeviceCanvas {
+public:
+  // Draws on `image`'s pixels in place; the image must outlive the canvas.
+  explicit DeviceCanvas(Image& image);
+  ~DeviceCanvas();
+  DeviceCanvas(const DeviceCanvas&) = delete;
+  DeviceCanvas& operator=(const DeviceCanvas&) = delete;
+
+  gdi::HDC dc() const { return dc_; }
+
+  // Select an object of this description (made once, until the description changes).
+  void UsePen(const PenSpec& pen);
+  void UseBrush(const BrushSpec& brush);
+  void UseFont(const FontSpec& font);
+
+private:
+  gdi::HDC dc_ = 0;
+  gdi::HBITMAP bitmap_ = 0;
+  gdi::HGDIOBJ firstBitmap_ = 0, firstPen_ = 0, firstBrush_ = 0, firstFont_ = 0;
+  gdi::HPEN pen_ = 0;
+  gdi::HBRUSH brush_ = 0;  // 0 while the hollow (stock) brush is chosen
+  bool brushChosen_ = false;
+  gdi::HFONT font_ = 0;
+  PenSpec penSpec_;
+  BrushSpec brushSpec_;
+  FontSpec fontSpec_;
+};
+
+}  // namespace picture

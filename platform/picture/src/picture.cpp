@@ -1,0 +1,80 @@
+// The entry point: read the file, let the registry decode it, hand the pixels to a bitmap.
+#include <picture/picture.h>
+
+#include "decoder.h"
+#include "registry.h"
+
+#include <gdi/surface.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace picture {
+
+namespace {
+
+class FileDescriptor {
+public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() { if (fd_ >= 0) ::close(fd_); }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+private:
+  int fd_;
+};
+
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0)
+    Fail(error::kCannotOpen, "cannot open " + path.string() + ": " + std::strerror(errno));
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+    Fail(error::kCannotOpen, "not a file: " + path.string());
+  CheckByteCount(std::uint64_t(status.st_size));
+
+  std::vector<std::uint8_t> bytes(std::size_t(status.st_size));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0)
+      Fail(error::kReadFailed, "reading " + path.string() + " failed: " + std::strerror(errno));
+    if (got == 0) break;  // the file shrank while we read it
+    done += std::size_t(got);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+}  // namespace
+
+DecodedPicture DecodeFile(const std::filesystem::path& path) {
+  const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+  return DecodeBytes(bytes, path);
+}
+
+gdi::HBITMAP LoadPicture(const std::filesystem::path& path, PictureInfo* info) {
+  DecodedPicture decoded = DecodeFile(path);
+  const int width = decoded.image.width, height = decoded.image.height;
+  gdi::HBITMAP bitmap = gdi::CreateBitmapFromPixels(width, height, std::move(decoded.image.pixels));
+  if (!bitmap) Fail(error::kNoMemory, "no bitmap handle left for " + path.string());
+  if (info) *info = std::move(decoded.info);
+  return bitmap;
+}
+
+std::vector<std::string> SupportedExtensions() {
+  std::vector<std::string> extensions;
+  for (const FormatEntry& format : AllFormats())
+    for (std::string_view ext : format.extensions)
+      if (std::find(extensions.begin(), extensions.end(), ext) == extensions.end())
+        extensions.emplace_back(ext);
+  return extensions;
+}
+
+}  // namespace picture

@@ -1,0 +1,163 @@
+// TIFF through libtiff: the first directory, read through libtiff's RGBA interface (bilevel,
+// grey, palette, RGB(A), CMYK, YCbCr; 1 to 16 bits), from memory. Only the compressions of the
+// classic set are accepted; the others (LZMA, WebP, ZSTD, ...) answer 20015 even where this
+// libtiff could read them, so every build reads the same files.
+#include "library_formats.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <tiffio.h>
+
+namespace picture {
+
+namespace {
+
+constexpr std::string_view kExtensions[] = {"tif", "tiff"};
+
+Sniff SniffTiff(Bytes data) {
+  if (data.size() < 4) return Sniff::No;
+  const bool little = data[0] == 'I' && data[1] == 'I' && (data[2] == 42 || data[2] == 43) && data[3] == 0;
+  const bool big = data[0] == 'M' && data[1] == 'M' && data[2] == 0 && (data[3] == 42 || data[3] == 43);
+  return little || big ? Sniff::Certain : Sniff::No;
+}
+
+bool IsSupportedCompression(std::uint16_t compression) {
+  switch (compression) {
+    case COMPRESSION_NONE:
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4:
+    case COMPRESSION_LZW:
+    case COMPRESSION_OJPEG:
+    case COMPRESSION_JPEG:
+    case COMPRESSION_PACKBITS:
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_ADOBE_DEFLATE:
+      return TIFFIsCODECConfigured(compression) != 0;
+    default:
+      return false;
+  }
+}
+
+// The file in memory, handed to libtiff as a mapped file so it reads without copies.
+struct MemoryFile {
+  Bytes data;
+  toff_t position = 0;
+  std::string firstError;
+};
+
+tmsize_t ReadProc(thandle_t handle, void* out, tmsize_t size) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  if (size <= 0 || file->position >= file->data.size()) return 0;
+  const std::size_t count = std::min<std::size_t>(std::size_t(size), file->data.size() - file->position);
+  std::memcpy(out, file->data.data() + file->position, count);
+  file->position += count;
+  return tmsize_t(count);
+}
+tmsize_t WriteProc(thandle_t, void*, tmsize_t) { return 0; }
+toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  const toff_t base = whence == SEEK_CUR ? file->position : whence == SEEK_END ? file->data.size() : 0;
+  file->position = base + offset;
+  return file->position;
+}
+int CloseProc(thandle_t) { return 0; }
+toff_t SizeProc(thandle_t handle) { return static_cast<MemoryFile*>(handle)->data.size(); }
+int MapProc(thandle_t handle, void** base, toff_t* size) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  *base = const_cast<std::uint8_t*>(file->data.data());
+  *size = file->data.size();
+  return 1;
+}
+void UnmapProc(thandle_t, void*, toff_t) {}
+
+int KeepFirstError(TIFF*, void* user, const char* module, const char* format, va_list args) {
+  auto* file = static_cast<MemoryFile*>(user);
+  if (file->firstError.empty()) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    file->firstError = std::string(module ? module : "libtiff") + ": " + text;
+  }
+  return 1;
+}
+int IgnoreWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+struct TiffHandle {
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  TIFF* tiff = nullptr;
+  ~TiffHandle() {
+    if (tiff) TIFFClose(tiff);
+    TIFFOpenOptionsFree(options);
+  }
+  TiffHandle() = default;
+  TiffHandle(const TiffHandle&) = delete;
+  TiffHandle& operator=(const TiffHandle&) = delete;
+};
+
+// A file cut before the end of its first directory ends early; one whose directory is there
+// but unreadable, or that is no TIFF at all, has a bad header.
+bool DirectoryBeyondEnd(Bytes d) {
+  if (d.size() < 8) return true;
+  if (SniffTiff(d) != Sniff::Certain || d[2] == 43 || d[3] == 43) return false;  // BigTIFF: libtiff knows
+  const bool little = d[0] == 'I';
+  auto u16 = [&](std::uint64_t i) { return little ? d[i] | d[i + 1] << 8 : d[i] << 8 | d[i + 1]; };
+  const std::uint64_t offset = little ? std::uint64_t(u16(4)) | std::uint64_t(u16(6)) << 16
+                                      : std::uint64_t(u16(4)) << 16 | std::uint64_t(u16(6));
+  if (offset + 2 > d.size()) return true;
+  return offset + 2 + std::uint64_t(u16(offset)) * 12 + 4 > d.size();
+}
+
+void OpenFromMemory(TiffHandle& handle, MemoryFile& file) {
+  TIFFOpenOptionsSetErrorHandlerExtR(handle.options, KeepFirstError, &file);
+  TIFFOpenOptionsSetWarningHandlerExtR(handle.options, IgnoreWarning, &file);
+  // A lying header must not make libtiff allocate more than a picture we could hold.
+  TIFFOpenOptionsSetMaxSingleMemAlloc(handle.options, tmsize_t(std::min<std::uint64_t>(4 * MaxPixels(), 1u << 30)));
+  handle.tiff = TIFFClientOpenExt("memory", "rm", &file, ReadProc, WriteProc, SeekProc, CloseProc,
+                                  SizeProc, MapProc, UnmapProc, handle.options);
+  if (!handle.tiff)
+    Fail(DirectoryBeyondEnd(file.data) ? error::kReadFailed : error::kBadHeader, "TIFF: " + file.firstError);
+}
+
+// libtiff's ABGR (0xAABBGGRR, alpha already multiplied in) to the surface's 0x00RRGGBB: the
+// premultiplied colour is the colour over black.
+void AbgrToPixels(std::vector<uint32_t>& pixels) {
+  for (uint32_t& p : pixels) p = ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+}
+
+Image DecodeTiff(Bytes data, const std::filesystem::path&) {
+  MemoryFile file{data, 0, {}};
+  TiffHandle handle;
+  OpenFromMemory(handle, file);
+  TIFF* tiff = handle.tiff;
+
+  std::uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+  if (!IsSupportedCompression(compression))
+    Fail(error::kTiffCompression, "TIFF: compression " + std::to_string(compression) + " is not supported");
+
+  std::uint32_t width = 0, height = 0;
+  std::uint16_t bits = 1, samples = 1;
+  TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  CheckDimensions(width, height);
+
+  char why[1024] = {};
+  if (!TIFFRGBAImageOK(tiff, why)) Fail(error::kUnsupportedType, std::string("TIFF: ") + why);
+
+  Image image = MakeImage(width, height, int(bits) * int(samples));
+  if (!TIFFReadRGBAImageOriented(tiff, width, height, image.pixels.data(), ORIENTATION_TOPLEFT, 1))
+    Fail(error::kReadFailed, "TIFF: " + (file.firstError.empty() ? std::string("damaged data") : file.firstError));
+  AbgrToPixels(image.pixels);
+  return image;
+}
+
+}  // namespace
+
+const FormatEntry kTiffFormat{"TIFF", kExtensions, SniffTiff, DecodeTiff};
+
+}  // namespace picture

@@ -1,0 +1,72 @@
+// WebP through libwebp: lossy, lossless and extended files; of an animation, the first frame on
+// its canvas. Alpha is composited over black.
+#include "library_formats.h"
+
+#include "alpha.h"
+
+#include <cstring>
+#include <webp/decode.h>
+#include <webp/demux.h>
+
+namespace picture {
+
+namespace {
+
+constexpr std::string_view kExtensions[] = {"webp"};
+
+Sniff SniffWebp(Bytes data) {
+  return data.size() >= 12 && std::memcmp(data.data(), "RIFF", 4) == 0 &&
+                 std::memcmp(data.data() + 8, "WEBP", 4) == 0
+             ? Sniff::Certain
+             : Sniff::No;
+}
+
+void CompositeOverBlack(Image& image) {
+  for (uint32_t& p : image.pixels) p = OverBlack(p);
+}
+
+Image FirstAnimationFrame(Bytes data, int depth) {
+  WebPAnimDecoderOptions options;
+  WebPAnimDecoderOptionsInit(&options);
+  options.color_mode = MODE_BGRA;
+  const WebPData webpData{data.data(), data.size()};
+  struct Decoder {
+    WebPAnimDecoder* d;
+    ~Decoder() { WebPAnimDecoderDelete(d); }
+  } decoder{WebPAnimDecoderNew(&webpData, &options)};
+  WebPAnimInfo info{};
+  if (!decoder.d || !WebPAnimDecoderGetInfo(decoder.d, &info))
+    Fail(error::kBadHeader, "WebP: the animation cannot be read");
+  Image image = MakeImage(info.canvas_width, info.canvas_height, depth);
+  std::uint8_t* frame = nullptr;
+  int timestamp = 0;
+  if (!WebPAnimDecoderGetNext(decoder.d, &frame, &timestamp))
+    Fail(error::kReadFailed, "WebP: the first frame is damaged");
+  std::memcpy(image.pixels.data(), frame, image.pixels.size() * 4);
+  return image;
+}
+
+Image DecodeWebp(Bytes data, const std::filesystem::path&) {
+  WebPBitstreamFeatures features{};
+  const VP8StatusCode status = WebPGetFeatures(data.data(), data.size(), &features);
+  if (status == VP8_STATUS_NOT_ENOUGH_DATA) Fail(error::kReadFailed, "WebP: the file ends early");
+  if (status != VP8_STATUS_OK) Fail(error::kBadHeader, "WebP: not a picture this decoder reads");
+  CheckDimensions(features.width, features.height);
+  const int depth = features.has_alpha ? 32 : 24;
+
+  Image image = features.has_animation ? FirstAnimationFrame(data, depth)
+                                       : MakeImage(features.width, features.height, depth);
+  if (!features.has_animation) {
+    auto* out = reinterpret_cast<std::uint8_t*>(image.pixels.data());
+    if (!WebPDecodeBGRAInto(data.data(), data.size(), out, image.pixels.size() * 4, image.width * 4))
+      Fail(error::kReadFailed, "WebP: the picture data is damaged or cut short");
+  }
+  CompositeOverBlack(image);
+  return image;
+}
+
+}  // namespace
+
+const FormatEntry kWebpFormat{"WebP", kExtensions, SniffWebp, DecodeWebp};
+
+}  // namespace picture

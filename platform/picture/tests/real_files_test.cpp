@@ -1,0 +1,84 @@
+// Real files made by other programs, decoded through the entry point and compared with the
+// independent decodings beside them: exactly for the lossless formats, by mean error for JPEG.
+#include "picture_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace picture::test {
+namespace {
+
+struct RealFile {
+  const char* file;
+  const char* type;
+  double maxMeanError;  // 0: identical
+};
+
+const RealFile kFiles[] = {
+    {"jpg/hopper.jpg", "JPEG", 0},
+    {"jpg/hopper_gray.jpg", "JPEG", 0},
+    {"jpg/hopper_orientation_6.jpg", "JPEG", 0},  // turned as its EXIF tag says
+    {"jpg/pil_sample_cmyk.jpg", "JPEG", 0},
+    {"jpg/testorig.jpg", "JPEG", 0},
+    {"jpg/testorig-progressive.jpg", "JPEG", 0},
+    {"gif/chi.gif", "GIF", 0},  // the first of 31 frames
+    {"gif/hopper.gif", "GIF", 0},
+    {"gif/text_mono.gif", "GIF", 0},  // interlaced
+    {"png/pil123p.png", "PNG", 0},    // palette with tRNS, Adam7, gAMA 1.0 not applied
+    {"png/pil123rgba.png", "PNG", 0},
+    {"tif/copyleft-packbits.tif", "TIFF", 0},
+    {"tif/hopper_g4.tif", "TIFF", 0},
+    {"tif/hopper_jpg.tif", "TIFF", 0},
+    {"tif/hopper_lzw.tif", "TIFF", 0},
+    {"tif/tiff_adobe_deflate.tif", "TIFF", 0},
+};
+
+class RealFileTest : public testing::TestWithParam<RealFile> {};
+
+TEST_P(RealFileTest, MatchesItsReference) {
+  const RealFile& f = GetParam();
+  const auto file = Sample(f.file), ref = Sample(std::string(f.file) + ".ref.png");
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no " << file;
+  const DecodedPicture decoded = DecodeFile(file);
+  EXPECT_EQ(decoded.info.type, f.type);
+  int max = 0;
+  const double mae = MeanAbsoluteError(decoded.image, ReadReferencePng(ref), &max);
+  if (f.maxMeanError == 0)
+    EXPECT_EQ(max, 0) << "mean error " << mae;
+  else
+    EXPECT_LE(mae, f.maxMeanError);
+}
+
+INSTANTIATE_TEST_SUITE_P(LibraryFormats, RealFileTest, testing::ValuesIn(kFiles), [](const auto& info) {
+  std::string name = info.param.file;
+  for (char& c : name) if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+});
+
+TEST(RealFiles, TiffWithCompressionsOutsideTheClassicSetAnswer20015) {
+  for (const char* file : {"tif/hopper_lzma.tif", "tif/hopper_webp.tif"}) {
+    if (!std::filesystem::exists(Sample(file))) GTEST_SKIP();
+    EXPECT_EQ(ErrorOf([&] { DecodeFile(Sample(file)); }), 20015) << file;
+  }
+}
+
+// Metafile renderers agree neither on size nor on framing (the reference is cropped to the
+// drawing), so both drawings are cut to their ink, ours is scaled to the reference's, and they
+// are compared loosely: the shapes must be where the reference has them. drawing.wmf is left
+// out: its drawing lies partly outside the window its records set, and we show what the window
+// shows where the reference shows the whole drawing.
+TEST(RealFiles, WindowsMetafilesLookLikeTheirReferences) {
+  struct Case { const char* file; int width, height; double maxMeanError; };
+  for (const Case& c : {Case{"wmf/ant.wmf", 211, 137, 20}, Case{"wmf/p0000001.wmf", 1024, 382, 30}}) {
+    if (!std::filesystem::exists(Sample(c.file))) GTEST_SKIP();
+    const DecodedPicture decoded = DecodeFile(Sample(c.file));
+    EXPECT_EQ(decoded.info.type, "WMF");
+    EXPECT_EQ(decoded.image.width, c.width) << c.file;
+    EXPECT_EQ(decoded.image.height, c.height) << c.file;
+    const Image ref = CroppedToInk(ReadReferencePng(Sample(std::string(c.file) + ".ref.png")));
+    const Image ours = Resized(CroppedToInk(decoded.image), ref.width, ref.height);
+    EXPECT_LE(MeanAbsoluteError(ours, ref), c.maxMeanError) << c.file;
+  }
+}
+
+}  // namespace
+}  // namespace picture::test

@@ -1,0 +1,63 @@
+// picture-decode INPUT OUTPUT.ppm   decodes INPUT and writes it as a binary PPM (P6)
+// picture-decode --info INPUT       prints the detected type, the size and the stored depth
+// On failure the load error's number is the last line of standard error and the exit status 1.
+#include <picture/picture.h>
+
+#include <forms/runtime_error.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+int Usage() {
+  std::cerr << "usage: picture-decode INPUT OUTPUT.ppm\n"
+               "       picture-decode --info INPUT\n";
+  return 2;
+}
+
+bool WritePpm(const picture::Image& image, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  if (!out) return false;
+  out << "P6\n" << image.width << ' ' << image.height << "\n255\n";
+  std::vector<char> row(std::size_t(image.width) * 3);
+  for (int y = 0; y < image.height; ++y) {
+    const uint32_t* p = image.row(y);
+    for (int x = 0; x < image.width; ++x) {
+      row[std::size_t(x) * 3 + 0] = char(p[x] >> 16);
+      row[std::size_t(x) * 3 + 1] = char(p[x] >> 8);
+      row[std::size_t(x) * 3 + 2] = char(p[x]);
+    }
+    out.write(row.data(), std::streamsize(row.size()));
+  }
+  return bool(out.flush());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool info = argc == 3 && std::strcmp(argv[1], "--info") == 0;
+  if (argc != 3) return Usage();
+  try {
+    if (info) {
+      const picture::DecodedPicture decoded = picture::DecodeFile(argv[2]);
+      std::cout << "type: " << decoded.info.type << "\nsize: " << decoded.info.width << 'x'
+                << decoded.info.height << "\ndepth: " << decoded.info.bitsPerPixel << " bits\n";
+      return 0;
+    }
+    const picture::DecodedPicture decoded = picture::DecodeFile(argv[1]);
+    if (!WritePpm(decoded.image, argv[2])) {
+      std::cerr << "picture-decode: cannot write " << argv[2] << ": " << std::strerror(errno) << '\n';
+      return 1;
+    }
+    return 0;
+  } catch (const forms::RuntimeError& e) {
+    std::cerr << "picture-decode: " << e.what() << '\n' << e.number() << '\n';
+    return 1;
+  }
+}

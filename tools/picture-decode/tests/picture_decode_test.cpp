@@ -1,0 +1,93 @@
+// The command line: a PPM of the decoded pixels, the --info lines, and the load error's number
+// as the last line of standard error.
+#include <picture/picture.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+
+const std::filesystem::path kSamples = std::filesystem::path(LUMI_TESTDATA_DIR) / "pictures";
+
+struct ToolRun {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs the tool with our own fixed arguments (no shell quoting of outside text is needed: the
+// paths are the test's own).
+ToolRun RunTool(const std::string& arguments, const std::filesystem::path& scratch) {
+  const auto errFile = scratch / "stderr.txt";
+  const std::string command = std::string(PICTURE_DECODE) + " " + arguments + " 2>'" + errFile.string() + "'";
+  ToolRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  std::array<char, 4096> buffer;
+  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
+  run.status = WEXITSTATUS(pclose(pipe));
+  std::ifstream err(errFile);
+  run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+  return run;
+}
+
+class PictureDecode : public testing::Test {
+protected:
+  void SetUp() override {
+    scratch_ = std::filesystem::temp_directory_path() / ("picture-decode-" + std::to_string(std::random_device()()));
+    std::filesystem::create_directories(scratch_);
+  }
+  void TearDown() override { std::filesystem::remove_all(scratch_); }
+  std::filesystem::path scratch_;
+};
+
+TEST_F(PictureDecode, WritesTheDecodedPixelsAsABinaryPpm) {
+  const auto input = kSamples / "gif/hopper.gif";
+  if (!std::filesystem::exists(input)) GTEST_SKIP();
+  const auto output = scratch_ / "out.ppm";
+  const ToolRun run = RunTool("'" + input.string() + "' '" + output.string() + "'", scratch_);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::ifstream ppm(output, std::ios::binary);
+  std::string magic;
+  int width = 0, height = 0, maxValue = 0;
+  ppm >> magic >> width >> height >> maxValue;
+  ppm.get();
+  EXPECT_EQ(magic, "P6");
+  ASSERT_EQ(width, 128);
+  ASSERT_EQ(height, 128);
+  EXPECT_EQ(maxValue, 255);
+  const picture::Image expected = picture::DecodeFile(input).image;
+  std::vector<unsigned char> rgb(128 * 128 * 3);
+  ppm.read(reinterpret_cast<char*>(rgb.data()), std::streamsize(rgb.size()));
+  ASSERT_EQ(ppm.gcount(), std::streamsize(rgb.size()));
+  for (std::size_t i = 0; i < expected.pixels.size(); ++i) {
+    const uint32_t p = expected.pixels[i];
+    ASSERT_EQ((rgb[i * 3] << 16) | (rgb[i * 3 + 1] << 8) | rgb[i * 3 + 2], int(p)) << "pixel " << i;
+  }
+}
+
+TEST_F(PictureDecode, InfoPrintsTypeSizeAndDepth) {
+  const auto input = kSamples / "jpg/hopper_gray.jpg";
+  if (!std::filesystem::exists(input)) GTEST_SKIP();
+  const ToolRun run = RunTool("--info '" + input.string() + "'", scratch_);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "type: JPEG\nsize: 128x128\ndepth: 8 bits\n");
+}
+
+TEST_F(PictureDecode, AFailureEndsWithTheErrorNumberAndStatusOne) {
+  const ToolRun missing = RunTool("'" + (scratch_ / "missing.bmp").string() + "' '" + (scratch_ / "o.ppm").string() + "'", scratch_);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_TRUE(missing.err.ends_with("\n20001\n")) << missing.err;
+  std::ofstream(scratch_ / "text.xyz") << "not a picture";
+  const ToolRun unknown = RunTool("--info '" + (scratch_ / "text.xyz").string() + "'", scratch_);
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_TRUE(unknown.err.ends_with("\n20013\n")) << unknown.err;
+  EXPECT_FALSE(std::filesystem::exists(scratch_ / "o.ppm"));
+}
+
+}  // namespace
