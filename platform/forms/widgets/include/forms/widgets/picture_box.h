@@ -1,0 +1,85 @@
+#pragma once
+// A picture box: a widget that owns a platform/gdi window surface. Its device context is what
+// the program and the effects library draw on; every change the layer presents is painted at
+// once (synchronously), also in the middle of a long drawing call while no events run.
+//
+// The surface keeps what is drawn into it (automatic redraw is always in effect; the switch is
+// kept because the program turns it on and off around its drawing). A picture can be assigned:
+// it is copied onto the background colour at (0, 0).
+#include <gdi/gdi.h>
+#include <user/user.h>
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+namespace forms {
+
+class PictureBox : public QWidget {
+public:
+  explicit PictureBox(QWidget* parent = nullptr);
+  ~PictureBox() override;
+  PictureBox(const PictureBox&) = delete;
+  PictureBox& operator=(const PictureBox&) = delete;
+
+  user::HWND hwnd() const { return hwnd_; }
+  // The window DC; valid for the life of the box, it follows the surface across resizes.
+  gdi::HDC hdc() const { return hdc_; }
+  // Inner size in pixels.
+  int ScaleWidth() const { return surface_.width(); }
+  int ScaleHeight() const { return surface_.height(); }
+  const QImage& Surface() const { return surface_; }
+  // Gives the surface the widget's size now, keeping what was drawn. Resize events do this too,
+  // but a hidden widget gets them only when it is shown.
+  void SyncSurface();
+
+  void SetAutoRedraw(bool on) { autoRedraw_ = on; }
+  bool AutoRedraw() const { return autoRedraw_; }
+
+  void SetBackColor(gdi::COLORREF color);
+  gdi::COLORREF BackColor() const { return backColor_; }
+  void SetForeColor(gdi::COLORREF color);
+  // Selects a font of `face` at `points` (96 dots per inch) into the box's DC.
+  void SetFontFace(const std::string& face, double points);
+  const std::string& FontFace() const { return face_; }
+  // Width and height of `text` in the current font, in pixels.
+  gdi::SIZE TextSize(const std::string& text) const;
+  // Draws `text` with its cell's top-left corner at (x, y), transparent, in the fore colour.
+  void PrintAt(int x, int y, const std::string& text);
+
+  // Fills the surface with the background colour.
+  void Cls();
+  // Assigns a picture: the background colour, then the bitmap's pixels at (0, 0). 0 clears.
+  void SetPicture(gdi::HBITMAP bitmap);
+  // The same from what another DC's surface shows.
+  void SetPictureFromDC(gdi::HDC source);
+
+  // Input handlers, in the box's own coordinates (pixels); keys as virtual-key codes.
+  std::function<void(int x, int y)> onMouseMove;
+  std::function<void(int virtualKey)> onKeyDown;
+  std::function<void()> onMouseDown;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  void BindSurface();
+  void Present(const gdi::RECT& dirty);
+
+  user::HWND hwnd_ = 0;
+  gdi::HDC hdc_ = 0;
+  gdi::HFONT font_ = 0;
+  gdi::HFONT originalFont_ = 0;
+  std::string face_ = "Arial";
+  QImage surface_;
+  gdi::COLORREF backColor_ = gdi::RGB(0, 0, 0);
+  bool autoRedraw_ = false;
+};
+
+}  // namespace forms

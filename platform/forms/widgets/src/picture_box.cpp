@@ -1,0 +1,143 @@
+#include <forms/widgets/picture_box.h>
+
+#include <forms/widgets/keys.h>
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace forms {
+namespace {
+
+constexpr double kDotsPerInch = 96.0;
+
+QRgb PixelOf(gdi::COLORREF color) { return 0xFF000000u | gdi::PixelFromColor(color); }
+
+}  // namespace
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  hwnd_ = user::CreateWindowHandle({}, 0, "PictureBox");
+  surface_ = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+  surface_.fill(PixelOf(backColor_));
+  BindSurface();
+  hdc_ = gdi::GetDC(hwnd_);
+  gdi::SetBkMode(hdc_, gdi::TRANSPARENT);
+}
+
+PictureBox::~PictureBox() {
+  if (font_) {
+    gdi::SelectObject(hdc_, originalFont_);
+    gdi::DeleteObject(font_);
+  }
+  gdi::ReleaseDC(hwnd_, hdc_);
+  gdi::UnbindWindowSurface(hwnd_);
+  user::DestroyWindow(hwnd_);
+}
+
+void PictureBox::BindSurface() {
+  gdi::PixelView view;
+  view.pixels = reinterpret_cast<uint32_t*>(surface_.bits());
+  view.width = surface_.width();
+  view.height = surface_.height();
+  view.stride = surface_.bytesPerLine();
+  gdi::BindWindowSurface(hwnd_, view, [this](const gdi::RECT& dirty) { Present(dirty); });
+}
+
+void PictureBox::Present(const gdi::RECT& dirty) {
+  // repaint, not update: what the layer drew must be on the screen before the call returns.
+  if (isVisible()) repaint(QRect(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top));
+}
+
+void PictureBox::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  for (const QRect& r : event->region()) painter.drawImage(r.topLeft(), surface_, r);
+}
+
+void PictureBox::resizeEvent(QResizeEvent*) { SyncSurface(); }
+
+void PictureBox::SyncSurface() {
+  if (width() == surface_.width() && height() == surface_.height()) return;
+  QImage grown(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+  grown.fill(PixelOf(backColor_));
+  QPainter(&grown).drawImage(0, 0, surface_);
+  surface_ = std::move(grown);
+  BindSurface();
+}
+
+void PictureBox::SetBackColor(gdi::COLORREF color) {
+  backColor_ = color;
+  gdi::SetBkColor(hdc_, color);
+}
+
+void PictureBox::SetForeColor(gdi::COLORREF color) { gdi::SetTextColor(hdc_, color); }
+
+void PictureBox::SetFontFace(const std::string& face, double points) {
+  face_ = face;
+  int height = -static_cast<int>(std::lround(points * kDotsPerInch / 72.0));  // character height
+  gdi::HFONT font = gdi::CreateFont(height, 0, 0, 0, gdi::FW_NORMAL, 0, 0, 0, gdi::ANSI_CHARSET, 0, 0, 0, 0,
+                                    face.c_str());
+  gdi::HGDIOBJ previous = gdi::SelectObject(hdc_, font);
+  if (font_) {
+    gdi::DeleteObject(font_);
+  } else {
+    originalFont_ = previous;
+  }
+  font_ = font;
+}
+
+gdi::SIZE PictureBox::TextSize(const std::string& text) const {
+  gdi::SIZE size;
+  gdi::GetTextExtentPoint(hdc_, text.c_str(), static_cast<int>(text.size()), &size);
+  return size;
+}
+
+void PictureBox::PrintAt(int x, int y, const std::string& text) {
+  gdi::TextOut(hdc_, x, y, text.c_str(), static_cast<int>(text.size()));
+}
+
+void PictureBox::Cls() {
+  surface_.fill(PixelOf(backColor_));
+  if (isVisible()) repaint();
+}
+
+void PictureBox::SetPicture(gdi::HBITMAP bitmap) {
+  surface_.fill(PixelOf(backColor_));
+  gdi::PixelView source;
+  if (bitmap && gdi::GetBitmapPixels(bitmap, &source)) {
+    int w = std::min(source.width, surface_.width()), h = std::min(source.height, surface_.height());
+    for (int y = 0; y < h; ++y)
+      std::copy_n(source.row(y), w, reinterpret_cast<uint32_t*>(surface_.scanLine(y)));
+  }
+  if (isVisible()) repaint();
+}
+
+void PictureBox::SetPictureFromDC(gdi::HDC source) {
+  surface_.fill(PixelOf(backColor_));
+  gdi::PixelView view;
+  if (source && gdi::GetDCPixels(source, &view)) {
+    int w = std::min(view.width, surface_.width()), h = std::min(view.height, surface_.height());
+    for (int y = 0; y < h; ++y) std::copy_n(view.row(y), w, reinterpret_cast<uint32_t*>(surface_.scanLine(y)));
+  }
+  if (isVisible()) repaint();
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent* event) {
+  QPoint p = event->position().toPoint();
+  if (onMouseMove) onMouseMove(p.x(), p.y());
+}
+
+void PictureBox::mousePressEvent(QMouseEvent*) {
+  if (onMouseDown) onMouseDown();
+}
+
+void PictureBox::keyPressEvent(QKeyEvent* event) {
+  if (onKeyDown) onKeyDown(VirtualKey(*event));
+}
+
+}  // namespace forms
