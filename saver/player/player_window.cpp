@@ -1,0 +1,246 @@
+#include "player_window.h"
+
+#include <app/report_error.h>
+#include <app/state.h>
+#include <forms/clock.h>
+#include <forms/error_numbers.h>
+#include <forms/trap.h>
+#include <forms/widgets/application.h>
+#include <forms/widgets/desktop.h>
+#include <forms/widgets/keys.h>
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include "password_prompt.h"
+#include "play_slide.h"
+#include "player_flags.h"
+#include "show_sound.h"
+#include "slide_timing.h"
+
+namespace saver {
+namespace {
+
+constexpr int kFirstTickMilliseconds = 100;
+constexpr const char* kLoadingText = "Loading Slideshow . . .";
+
+}  // namespace
+
+void ShowPointer() {
+  while (user::ShowCursor(true) <= 5) {
+  }
+}
+
+void HidePointer() {
+  while (user::ShowCursor(false) > -5) {
+  }
+}
+
+WorkSurface::WorkSurface() {
+  // Area averaging: a picture shrunk to fit the screen keeps its colours (the OR mode washed
+  // every dropped pixel into its neighbours).
+  gdi::SetStretchBltMode(compose.hdc(), gdi::HALFTONE);
+}
+
+PlayerWindow::PlayerWindow(ProgramState& state, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      state_(state),
+      showPicture_(new forms::PictureBox(this)),
+      loadingLabel_(new QLabel(QString::fromUtf8(kLoadingText), this)) {
+  setWindowTitle(QStringLiteral("Lumivane Pro"));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setMouseTracking(true);
+  QPalette black = palette();
+  black.setColor(QPalette::Window, Qt::black);
+  setPalette(black);
+  setAutoFillBackground(true);
+  loadingLabel_->setAlignment(Qt::AlignCenter);
+  loadingLabel_->setStyleSheet(QStringLiteral("QLabel { color: white; background: black; padding: 6px; }"));
+  showPicture_->onMouseMove = [this](int x, int y) {
+    if (x + showPicture_->x() < width() - 10 && y + showPicture_->y() < height() - 10) MotionCheck(x, y);
+    CloseIfStopRequested();
+  };
+  showPicture_->onKeyDown = [this](int key) {
+    MotionCheck(key, key);
+    CloseIfStopRequested();
+  };
+  showTimer_.onTimer = [this] { TimerTick(); };
+}
+
+PlayerWindow::~PlayerWindow() = default;
+
+WorkSurface& PlayerWindow::Work() {
+  if (!work_) {
+    work_ = std::make_unique<WorkSurface>();
+    work_->compose.Resize(showPicture_->ScaleWidth(), showPicture_->ScaleHeight());
+  }
+  return *work_;
+}
+
+void PlayerWindow::Load() {
+  forms::Trap trap({forms::err::DivisionByZero, forms::err::TypeMismatch}, ReportError);
+  trap([&] {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    Cover(screen ? screen->geometry() : QRect(0, 0, 640, 480));
+    // Asks the window manager, where there is one, to keep panels and docks below the show.
+    setWindowState(windowState() | Qt::WindowFullScreen);
+  });
+  if (!state_.settings.ClearDesk) trap([&] { CaptureDesktop(); });
+  trap([&] { forms::DoEvents(); });
+  trap([&] {
+    showTimer_.SetEnabled(false);
+    showTimer_.SetInterval(kFirstTickMilliseconds);
+  });
+  trap([&] {
+    motion_.ResetCount();
+    showStarted_ = false;
+    currentSlide_ = Flags().StartRow - 1;
+    lastRow_ = state_.show.SlideCount();
+    firstTick_ = true;
+  });
+  trap([&] { HidePointer(); });
+}
+
+void PlayerWindow::CaptureDesktop() {
+  showPicture_->SetAutoRedraw(true);
+  forms::DoEvents();
+  forms::PublishDesktopPicture();
+  gdi::HWND desktop = gdi::GetDesktopWindow();
+  gdi::HDC screen = gdi::GetDC(desktop);
+  gdi::BitBlt(showPicture_->hdc(), 0, 0, width(), height(), screen, 0, 0, gdi::SRCCOPY);
+  gdi::ReleaseDC(desktop, screen);
+  showPicture_->show();
+  showPicture_->SetAutoRedraw(false);
+}
+
+void PlayerWindow::Cover(const QRect& area) {
+  setWindowState(windowState() & ~Qt::WindowFullScreen);
+  setGeometry(area);
+  LayOut();
+}
+
+void PlayerWindow::LayOut() {
+  showPicture_->setGeometry(0, 0, width(), height());
+  showPicture_->SyncSurface();
+  loadingLabel_->adjustSize();
+  loadingLabel_->move((width() - loadingLabel_->width()) / 2, (height() - loadingLabel_->height()) / 2);
+  if (work_) work_->compose.Resize(showPicture_->ScaleWidth(), showPicture_->ScaleHeight());
+}
+
+void PlayerWindow::resizeEvent(QResizeEvent*) {
+  LayOut();
+  forms::DoEvents();
+}
+
+bool PlayerWindow::event(QEvent* event) {
+  bool handled = QWidget::event(event);
+  if (event->type() == QEvent::WindowActivate && !showStarted_) FirstActivation();
+  return handled;
+}
+
+void PlayerWindow::FirstActivation() {
+  forms::Trap trap;
+  trap([&] { forms::DoEvents(); });
+  showStarted_ = true;
+  Flags().StopRequested = false;
+  trap([&] { user::SetCursor(user::LoadCursor(user::IDC_ARROW)); });
+  if (firstTick_) OpenShowMusic(state_, [this](const std::string& text) { ShowLoadingText(text); });
+  trap([&] { forms::DoEvents(); });
+  showTimer_.SetEnabled(true);
+  showPicture_->setFocus();
+}
+
+void PlayerWindow::TimerTick() {
+  forms::Trap trap;
+  trap([&] {
+    int row = currentSlide_ + 2;
+    std::string offset = row >= 0 && row < static_cast<int>(state_.show.slides.size())
+                             ? state_.show.slides[row][field::TimeOffset]
+                             : std::string();
+    if (auto interval = NextTimerInterval(currentSlide_, lastRow_, state_.show.header.SlideDelay, offset))
+      showTimer_.SetInterval(*interval);
+  });
+  if (Flags().StopRequested) return;
+  currentSlide_ = currentSlide_ <= lastRow_ - 1 ? currentSlide_ + 1 : 0;
+  trap([&] { PlaySlide(*this, currentSlide_); });
+  trap([&] { forms::DoEvents(); });
+  firstTick_ = false;
+}
+
+void PlayerWindow::MotionCheck(int x, int y) {
+  if (motion_.Check(x, y, forms::SecondsSinceMidnight())) {
+    Flags().UserActive = true;
+    Flags().StopRequested = true;
+  }
+}
+
+void PlayerWindow::CloseIfStopRequested() {
+  if (Flags().StopRequested) close();
+}
+
+void PlayerWindow::mouseMoveEvent(QMouseEvent* event) {
+  QPoint p = event->position().toPoint();
+  if (showStarted_ && p.x() < width() - 2 && p.y() < height() - 2) MotionCheck(p.x(), p.y());
+  CloseIfStopRequested();
+}
+
+void PlayerWindow::mousePressEvent(QMouseEvent*) { close(); }
+void PlayerWindow::keyPressEvent(QKeyEvent*) { close(); }
+
+void PlayerWindow::ShowLoadingText(const std::string& text) {
+  loadingLabel_->setText(QString::fromStdString(text));
+  LayOut();
+  loadingLabel_->show();
+  loadingLabel_->raise();
+}
+
+bool PlayerWindow::PasswordLetsClose() {
+  if (!state_.settings.PwdEnabled || !showStarted_) return true;
+  forms::Trap trap;
+  trap([&] {
+    ShowPointer();
+    forms::DoEvents();
+  });
+  bool accepted = false;
+  trap([&] { accepted = AskPassword(state_.settings); });
+  trap([&] {
+    HidePointer();
+    forms::DoEvents();
+  });
+  trap([&] {
+    WorkSurface& work = Work();
+    gdi::BitBlt(showPicture_->hdc(), 0, 0, work.compose.width(), work.compose.height(), work.compose.hdc(), 0, 0,
+                gdi::SRCCOPY);
+  });
+  if (accepted) return true;
+  Flags().StopRequested = false;
+  motion_.ResetCount();
+  Flags().UserActive = false;
+  return false;
+}
+
+void PlayerWindow::closeEvent(QCloseEvent* event) {
+  if (!PasswordLetsClose()) {
+    event->ignore();
+    return;
+  }
+  // The show is over: a slide still on the stack below us returns at its next check.
+  Flags().StopRequested = true;
+  forms::Trap trap;
+  trap([&] {
+    showPicture_->hide();
+    showTimer_.SetEnabled(false);
+    UnloadWorkSurface();
+  });
+  trap([&] { CloseShowSound(state_); });
+  trap([&] {
+    ShowPointer();
+    forms::DoEvents();
+  });
+  event->accept();
+}
+
+}  // namespace saver

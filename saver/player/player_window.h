@@ -1,0 +1,107 @@
+#pragma once
+// PlayerWindow: the borderless window that covers the screen and plays the slide table on its
+// timer until the user's activity (or a close request that the password lets through) ends it.
+//
+// It holds ShowPicture (the picture box the slides are drawn on), ShowTimer, LoadingLabel and,
+// loaded on first use, the off-screen WorkSurface with the StagingPicture (the decoded picture
+// at its own size) and the ComposePicture (screen-sized; the slide is composed in it).
+#include <forms/widgets/form_timer.h>
+#include <forms/widgets/memory_picture.h>
+#include <forms/widgets/picture_box.h>
+
+#include <QLabel>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+#include "motion_check.h"
+#include "overlay_geometry.h"
+
+namespace saver {
+
+struct ProgramState;
+
+struct WorkSurface {
+  WorkSurface();
+  forms::MemoryPicture staging;
+  forms::MemoryPicture compose;
+};
+
+// The slide's flying text as PlaySlide copied it from the slide, and the points computed for it.
+struct OverlayParams {
+  std::string text, font, color, fontSize, mode, angle, delay, shadow;
+};
+
+struct PictureRect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+class PlayerWindow : public QWidget {
+public:
+  explicit PlayerWindow(ProgramState& state, QWidget* parent = nullptr);
+  ~PlayerWindow() override;
+
+  // Window load: covers the screen, copies the desktop unless ClearDesk, sets the timer up and
+  // hides the pointer.
+  void Load();
+  // Covers `area` (Load covers the primary screen) and lays the controls out for it.
+  void Cover(const QRect& area);
+
+  ProgramState& state() { return state_; }
+  forms::PictureBox& ShowPicture() { return *showPicture_; }
+  QLabel& LoadingLabel() { return *loadingLabel_; }
+  forms::FormTimer& ShowTimer() { return showTimer_; }
+  WorkSurface& Work();  // loaded when first used
+  void UnloadWorkSurface() { work_.reset(); }
+
+  bool FirstTick() const { return firstTick_; }
+  bool ShowStarted() const { return showStarted_; }
+  int CurrentSlide() const { return currentSlide_; }
+  OverlayParams& Overlay() { return overlay_; }
+  OverlayPoints& OverlayAt() { return overlayPoints_; }
+  bool& FlightFlag() { return flight_; }
+  PictureRect& Picture() { return pictureRect_; }
+
+  void ShowLoadingText(const std::string& text);
+
+  // User activity (pointer in ShowPicture's pixels, or a key's code as both numbers).
+  void MotionCheck(int x, int y);
+  void TimerTick();
+
+protected:
+  bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  void CaptureDesktop();
+  void FirstActivation();
+  void LayOut();
+  bool PasswordLetsClose();
+  void CloseIfStopRequested();
+
+  ProgramState& state_;
+  forms::PictureBox* showPicture_;
+  QLabel* loadingLabel_;
+  forms::FormTimer showTimer_;
+  std::unique_ptr<WorkSurface> work_;
+  MotionTracker motion_;
+  int currentSlide_ = -1;
+  int lastRow_ = 0;
+  bool showStarted_ = false;
+  bool firstTick_ = true;
+  bool flight_ = false;
+  OverlayParams overlay_;
+  OverlayPoints overlayPoints_;
+  PictureRect pictureRect_;
+};
+
+// Pointer display count helpers: above 5 to show the pointer for sure, -5 or less to hide it.
+void ShowPointer();
+void HidePointer();
+
+}  // namespace saver
