@@ -213,12 +213,16 @@ void BenchExtract(const std::vector<CorpusFile>& corpus, const fs::path& korvexP
   WriteFile(archive.string(), WriteZip(entries));
   fs::path outA = dir / "unzip-out", outB = dir / "korvex-out";
   int statusA = 0, statusB = 0;
+  double unzipWall = 0, oursWall = 0;
   double unzip = BestProgramSeconds(3, {"unzip", "-q", "-o", "-d", outA.string(), archive.string()}, statusA,
-                                    [&] { fs::remove_all(outA); });
+                                    [&] { fs::remove_all(outA); }, &unzipWall);
   double ours = BestProgramSeconds(3, {korvexProgram.string(), "extract", archive.string(), "-d", outB.string(), "-o"},
-                                   statusB, [&] { fs::remove_all(outB); });
+                                   statusB, [&] { fs::remove_all(outB); }, &oursWall);
   if (statusA != 0 || statusB != 0) std::printf("extract: unzip exited %d, korvex exited %d\n", statusA, statusB);
-  Report("extract", ours, unzip, "unzip -q -d", static_cast<double>(total) / 1e6);
+  double mb = static_cast<double>(total) / 1e6;
+  Report("extract", ours, unzip, "unzip -q -d", mb);
+  std::printf("extract   wall clock: korvex %.1f MB/s, unzip -q -d %.1f MB/s, ratio %.2f\n", mb / oursWall,
+              mb / unzipWall, unzipWall / oursWall);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace bench {
 namespace {
@@ -51,14 +52,18 @@ int RunQuietly(const std::vector<std::string>& argv, double* seconds) {
 }
 
 double BestProgramSeconds(int runs, const std::vector<std::string>& argv, int& status,
-                          const std::function<void()>& before) {
-  double best = 1e30;
+                          const std::function<void()>& before, double* wallSeconds) {
+  double best = 1e30, bestWall = 1e30;
   for (int i = 0; i < runs; ++i) {
     if (before) before();
     double seconds = 0;
+    auto start = std::chrono::steady_clock::now();
     status = RunQuietly(argv, &seconds);
+    std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
     best = std::min(best, seconds);
+    bestWall = std::min(bestWall, wall.count());
   }
+  if (wallSeconds) *wallSeconds = bestWall;
   return best;
 }
 

@@ -223,8 +223,11 @@ extern "C" ZEPHYRA2_API int32_t FLOATTEXT(uint16_t hdc, int16_t xStart, int16_t 
   HDC f = CreateCompatibleDC(hdc);
   HGDIOBJ firstOfF = SelectObject(f, frame);
 
-  double ox = 0, oy = 0;
-  for (int k = 1; k <= flight.frames; ++k) {
+  // Without its surfaces (a flight area too large for memory) the flight is not drawn: drawing
+  // through whatever M still holds would put stale bitmaps on the screen.
+  const bool surfaces = frame && background && panel && mask && colour;
+  double ox = surfaces ? 0 : flight.frames * flight.dxStep, oy = 0;
+  for (int k = 1; surfaces && k <= flight.frames; ++k) {
     ox = k * flight.dxStep, oy = k * flight.dyStep;
     const double sx = ox >= 0 ? ox : flight.areaW + ox - box.width;
     const double sy = oy >= 0 ? oy : flight.areaH + oy - box.height;

@@ -231,6 +231,7 @@ TEST(FloatText, LeavesNoHandleWhateverTheArguments) {
       {50, 50, -200, 10, "", 12, 9, 4, -5, 33.3},       // empty text, unknown style
       {-30000, 0, 30000, 0, "far", -14, 1, 1, 0, 200.0},  // a flight much larger than the surface
       {10, 10, 12, 11, nullptr, 0, 2, 0, 1, 271.0},
+      {0, 0, 32000, 32000, "huge", 20, 1, 1, 0, 0.0},     // a flight area of 4 GiB: not drawn
   };
   Screen s(120, 80);
   for (const Args& a : cases) {

@@ -46,7 +46,7 @@ HDC NewDC(DC&& dc) {
 PixelView SurfaceOf(const DC& dc) {
   switch (dc.kind) {
     case DCKind::Memory:
-      if (const Bitmap* b = FindBitmap(dc.bitmap)) return b->view;
+      if (Bitmap* b = FindBitmap(dc.bitmap)) return b->Pixels();
       return {};
     case DCKind::Surface:
       return dc.surface;

@@ -4,6 +4,7 @@
 #include "objects.h"
 
 #include <array>
+#include <new>
 
 namespace gdi::detail {
 namespace {
@@ -16,6 +17,9 @@ struct Slot {
 };
 
 constexpr int kTableSize = 65536;
+// 1 GiB of pixels: far beyond any screen, so a bitmap larger than this is a size gone wrong
+// (such as a flight area computed from far-off points) and is refused rather than allocated.
+constexpr long long kMaxBitmapPixels = 1ll << 28;
 
 struct Table {
   std::vector<Slot> slots = std::vector<Slot>(kTableSize);
@@ -23,8 +27,11 @@ struct Table {
   int live = 0;
 };
 
+// The table and the pool live until the process ends and are never destroyed: objects still
+// alive at exit must not run their clean-up (release callbacks into their owners) after those
+// owners are gone, nor meet a pool that was destroyed before them.
 Table& TheTable() {
-  static Table table;
+  static Table& table = *new Table;
   return table;
 }
 
@@ -38,7 +45,7 @@ T* Find(HANDLE16 h) {
 std::array<HGDIOBJ, SYSTEM_FONT + 1>& StockTable() {
   static std::array<HGDIOBJ, SYSTEM_FONT + 1> stock = [] {
     std::array<HGDIOBJ, SYSTEM_FONT + 1> s{};
-    auto brush = [](bool hollow, uint8_t v) { return AddObject(Brush{hollow, RGB(v, v, v), }, true); };
+    auto brush = [](bool hollow, uint8_t v) { return AddObject(Brush{hollow, RGB(v, v, v)}, true); };
     s[WHITE_BRUSH] = brush(false, 255);
     s[LTGRAY_BRUSH] = brush(false, 192);
     s[GRAY_BRUSH] = brush(false, 128);
@@ -63,7 +70,46 @@ std::array<HGDIOBJ, SYSTEM_FONT + 1>& StockTable() {
   return stock;
 }
 
+// At most four buffers of 1 MiB or more, 256 MiB in all.
+struct PixelPool {
+  std::vector<std::vector<uint32_t>> buffers;
+  size_t bytes = 0;
+  static constexpr size_t kSmallest = (1u << 20) / 4, kMostBuffers = 4, kMostBytes = size_t(256) << 20;
+};
+
+PixelPool& ThePool() {
+  static PixelPool& pool = *new PixelPool;
+  return pool;
+}
+
 }  // namespace
+
+std::vector<uint32_t> TakePooledPixels(size_t count) {
+  PixelPool& pool = ThePool();
+  if (count < PixelPool::kSmallest) return {};
+  // A buffer that fits without wasting more than half of itself.
+  for (auto it = pool.buffers.begin(); it != pool.buffers.end(); ++it) {
+    if (it->size() >= count && it->size() / 2 <= count) {
+      std::vector<uint32_t> found = std::move(*it);
+      pool.buffers.erase(it);
+      pool.bytes -= found.size() * 4;
+      return found;
+    }
+  }
+  return {};
+}
+
+void PoolPixels(std::vector<uint32_t>&& pixels) {
+  PixelPool& pool = ThePool();
+  if (pixels.size() < PixelPool::kSmallest || pixels.size() * 4 > PixelPool::kMostBytes) return;
+  pool.buffers.push_back(std::move(pixels));
+  pool.bytes += pool.buffers.back().size() * 4;
+  // The oldest buffers go first.
+  while (pool.buffers.size() > PixelPool::kMostBuffers || pool.bytes > PixelPool::kMostBytes) {
+    pool.bytes -= pool.buffers.front().size() * 4;
+    pool.buffers.erase(pool.buffers.begin());
+  }
+}
 
 HANDLE16 AddObject(Object&& object, bool stock) {
   Table& t = TheTable();
@@ -131,31 +177,20 @@ HGDIOBJ GetStockObject(int object) {
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
   width = S16(width);
   height = S16(height);
-  if (width <= 0 || height <= 0) return 0;
+  if (width <= 0 || height <= 0 || (long long)width * height > kMaxBitmapPixels) return 0;
   Bitmap b;
-  b.owned.assign(size_t(width) * size_t(height), kBlack);
+  const size_t count = size_t(width) * size_t(height);
+  b.owned = TakePooledPixels(count);
+  b.clearPending = !b.owned.empty();
+  if (b.owned.empty()) {
+    try {
+      b.owned.assign(count, kBlack);
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
+  }
   b.view = PixelView{nullptr, width, height, std::ptrdiff_t(width) * 4};
   return AddObject(std::move(b));
-}
-
-HBITMAP CreateBitmap(int width, int height, int planes, int bitsPerPixel, const void* bits) {
-  HBITMAP h = CreateCompatibleBitmap(0, width, height);
-  if (h == 0 || bits == nullptr) return h;
-  Bitmap* b = FindBitmap(h);
-  if (planes == 1 && bitsPerPixel == 32) {
-    const auto* src = static_cast<const uint32_t*>(bits);
-    for (size_t i = 0; i < b->owned.size(); ++i) b->owned[i] = src[i] | kBlack;
-  } else if (planes == 1 && bitsPerPixel == 1) {
-    // Monochrome rows are padded to 16 bits, as GDI's device-dependent bitmaps are.
-    const auto* src = static_cast<const uint8_t*>(bits);
-    int rowBytes = ((b->view.width + 15) / 16) * 2;
-    for (int y = 0; y < b->view.height; ++y)
-      for (int x = 0; x < b->view.width; ++x) {
-        bool set = src[y * rowBytes + x / 8] & (0x80 >> (x % 8));
-        b->owned[size_t(y) * b->view.width + x] = set ? kWhite : kBlack;
-      }
-  }
-  return h;
 }
 
 HBITMAP CreateBitmapFromPixels(int width, int height, std::vector<uint32_t>&& pixels) {
@@ -182,7 +217,7 @@ HBITMAP CreateBitmapOverPixels(const PixelView& view, std::function<void()> rele
 bool GetBitmapPixels(HBITMAP bitmap, PixelView* view) {
   Bitmap* b = FindBitmap(bitmap);
   if (!b || !view) return false;
-  *view = b->view;
+  *view = b->Pixels();
   return true;
 }
 

@@ -14,24 +14,43 @@ constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kColorBits = 0x00FFFFFF;
 
+
 // The old platform's int: every coordinate argument is cut to signed 16 bits.
 inline int S16(int v) { return int16_t(uint16_t(unsigned(v))); }
 
+// Large pixel buffers of deleted bitmaps, kept for the next bitmap of that size: the effects make
+// and free two screen-sized bitmaps on every call, and fresh memory costs page faults each time.
+std::vector<uint32_t> TakePooledPixels(size_t count);
+void PoolPixels(std::vector<uint32_t>&& pixels);
+
 struct Bitmap {
   PixelView view;
-  std::vector<uint32_t> owned;
+  std::vector<uint32_t> owned;  // may hold more than width x height pixels (a pooled buffer)
   std::function<void()> release;
   HDC selectedInto = 0;
+  bool clearPending = false;  // black on first access: a bitmap nobody draws on costs no fill
   Bitmap() = default;
   // Moves must keep the pixels where they are (views point into them), so there is no copy.
   Bitmap(Bitmap&& other) noexcept
-      : view(other.view), owned(std::move(other.owned)), release(std::move(other.release)), selectedInto(other.selectedInto) {
+      : view(other.view), owned(std::move(other.owned)), release(std::move(other.release)),
+        selectedInto(other.selectedInto), clearPending(other.clearPending) {
     other.release = nullptr;
   }
   Bitmap(const Bitmap&) = delete;
   Bitmap& operator=(const Bitmap&) = delete;
   Bitmap& operator=(Bitmap&&) = delete;
-  ~Bitmap() { if (release) release(); }
+  ~Bitmap() {
+    if (release) release();
+    if (!owned.empty()) PoolPixels(std::move(owned));
+  }
+  // The pixels, black if nothing has touched them yet.
+  const PixelView& Pixels() {
+    if (clearPending) {
+      std::fill_n(owned.data(), size_t(view.width) * size_t(view.height), kBlack);
+      clearPending = false;
+    }
+    return view;
+  }
 };
 
 struct Brush {

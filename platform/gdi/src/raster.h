@@ -13,11 +13,16 @@ namespace gdi::detail {
 enum class Rop : uint8_t { Copy, And, Paint, Invert, NotCopy, DstInvert, Black, White, PatCopy, PatInvert, Unknown };
 
 Rop DecodeRop(DWORD rop);
+// The observer SetBlitObserver installed (empty when none).
+BlitObserver& TheBlitObserver();
+// The pixel of the DC's brush; *hollow tells that it paints nothing.
+uint32_t BrushPixel(const DC& dc, bool* hollow);
 inline bool UsesSource(Rop r) { return r <= Rop::NotCopy; }
 
-// Copies n pixels between rows that do not overlap. A loop of our own rather than memcpy: glibc
-// picks `rep movsb` for rows of a few KiB, which runs at a third of the speed for some relative
-// alignments of the two buffers, and surfaces meet in every alignment.
+// Copies n pixels between rows that do not overlap. A loop of our own rather than memcpy: for
+// the narrow strips of the effects a call costs more than the copy, and for rows of a few KiB
+// glibc picks `rep movsb`, which runs at a third of the speed for some relative alignments of the
+// two buffers (surfaces meet in every alignment).
 inline void CopyRow(uint32_t* __restrict d, const uint32_t* __restrict s, int n) {
   int i = 0;
 #if defined(__SSE2__)
@@ -31,6 +36,8 @@ inline void CopyRow(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), c);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 12), e);
   }
+  for (; i + 4 <= n; i += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
 #endif
   for (; i < n; ++i) d[i] = s[i];
 }

@@ -5,9 +5,6 @@
 #include "raster.h"
 
 namespace gdi::detail {
-BlitObserver& TheBlitObserver();
-uint32_t BrushPixel(const DC& dc, bool* hollow);
-
 namespace {
 
 // For one axis: which source pixels make destination pixel j, for j over the clipped part

@@ -101,6 +101,7 @@ TEST(Handles, BitmapsOverPixelsAreNotCopiedAndReleaseTheirOwner) {
   DeleteObject(adopted);
   EXPECT_EQ(CreateBitmapFromPixels(3, 2, std::vector<uint32_t>(5)), 0);  // too few pixels
   EXPECT_EQ(CreateCompatibleBitmap(0, 0, 5), 0);
+  EXPECT_EQ(CreateCompatibleBitmap(0, 20000, 20000), 0);  // 1.6 GB: refused, not allocated
 }
 
 TEST(Handles, DCStateSettersReturnThePreviousValue) {

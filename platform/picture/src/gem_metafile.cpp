@@ -89,7 +89,7 @@ public:
       case 8: Text(rec.x(0), rec.y(0), rec.ints, 0); break;
       case 9: FillArea(rec); break;
       case 11: Gdp(rec); break;
-      case 12: attr_.textHeight = std::max(1, ClampCoordinate(std::abs(rec.y(0) * map_.scaleY))); break;
+      case 12: attr_.textHeight = std::max(1, canvas_.Clamp(std::abs(rec.y(0) * map_.scaleY))); break;
       case 13: attr_.textRotation = rec.in(0); break;
       case 14: SetColour(rec); break;
       case 15: attr_.lineType = rec.in(0); break;
@@ -105,7 +105,7 @@ public:
       case 39: attr_.textHorizontal = rec.in(0), attr_.textVertical = rec.in(1); break;
       case 104: attr_.perimeter = rec.in(0) != 0; break;
       case 106: attr_.textEffects = rec.in(0); break;
-      case 107: attr_.textHeight = std::max(1, ClampCoordinate(rec.in(0) * kScreenDpi / 72)); break;
+      case 107: attr_.textHeight = std::max(1, canvas_.Clamp(rec.in(0) * kScreenDpi / 72)); break;
       case 114: Bar(rec, false); break;
       default: break;  // writing mode, fonts, line ends, clipping, escapes: nothing to draw
     }
@@ -117,9 +117,9 @@ private:
   gdi::POINT Map(double x, double y) const {
     const double dx = map_.xLeft ? map_.maxX - x : x - map_.minX;
     const double dy = map_.yDown ? y - map_.minY : map_.maxY - y;
-    return {ClampCoordinate(dx * map_.scaleX), ClampCoordinate(dy * map_.scaleY)};
+    return {canvas_.Clamp(dx * map_.scaleX), canvas_.Clamp(dy * map_.scaleY)};
   }
-  int MapLength(double length) const { return ClampCoordinate(std::abs(length * map_.scaleX)); }
+  int MapLength(double length) const { return canvas_.Clamp(std::abs(length * map_.scaleX)); }
 
   gdi::COLORREF Colour(int index) const {
     return index >= 0 && std::size_t(index) < colours_.size() ? colours_[std::size_t(index)] : 0;
@@ -189,7 +189,7 @@ private:
 
   void Markers(const Record& rec) {
     const gdi::COLORREF colour = Colour(attr_.markerColour);
-    const int half = std::max(1, ClampCoordinate(std::abs(attr_.markerHeight * map_.scaleY)) / 2);
+    const int half = std::max(1, canvas_.Clamp(std::abs(attr_.markerHeight * map_.scaleY)) / 2);
     canvas_.UsePen({gdi::PS_SOLID, 1, colour});
     const gdi::HDC dc = canvas_.dc();
     for (const gdi::POINT& p : Points(rec)) {
@@ -224,12 +224,13 @@ private:
   // as seen on the page).
   gdi::POINT OnEllipse(gdi::POINT centre, int rx, int ry, int tenths) const {
     const double a = tenths / 10.0 * std::numbers::pi / 180.0;
-    return {ClampCoordinate(centre.x + rx * std::cos(a)), ClampCoordinate(centre.y - ry * std::sin(a))};
+    return {canvas_.Clamp(centre.x + rx * std::cos(a)), canvas_.Clamp(centre.y - ry * std::sin(a))};
   }
 
   void Ellipse(gdi::POINT c, int rx, int ry, int sub, int begin, int end) {
     const gdi::HDC dc = canvas_.dc();
-    const int l = c.x - rx, t = c.y - ry, r = c.x + rx + 1, b = c.y + ry + 1;
+    const int l = canvas_.Clamp(c.x - rx), t = canvas_.Clamp(c.y - ry), r = canvas_.Clamp(c.x + rx + 1),
+              b = canvas_.Clamp(c.y + ry + 1);
     const gdi::POINT s = OnEllipse(c, rx, ry, begin), e = OnEllipse(c, rx, ry, end);
     switch (sub) {
       case 2: case 6: UseLinePen(); gdi::Arc(dc, l, t, r, b, s.x, s.y, e.x, e.y); break;
@@ -253,7 +254,7 @@ private:
         break;
       }
       case 5: case 6: case 7: {
-        const int rx = MapLength(rec.x(1)), ry = ClampCoordinate(std::abs(rec.y(1) * map_.scaleY));
+        const int rx = MapLength(rec.x(1)), ry = canvas_.Clamp(std::abs(rec.y(1) * map_.scaleY));
         Ellipse(Map(rec.x(0), rec.y(0)), rx, ry, rec.sub, rec.in(0), rec.in(1));
         break;
       }
@@ -304,8 +305,8 @@ private:
     }
     const double a = attr_.textRotation / 10.0 * std::numbers::pi / 180.0;
     const gdi::POINT p = Map(x, y);
-    gdi::TextOut(dc, ClampCoordinate(p.x + dx * std::cos(a) + dy * std::sin(a)),
-                 ClampCoordinate(p.y - dx * std::sin(a) + dy * std::cos(a)), text.data(), int(text.size()));
+    gdi::TextOut(dc, canvas_.Clamp(p.x + dx * std::cos(a) + dy * std::sin(a)),
+                 canvas_.Clamp(p.y - dx * std::sin(a) + dy * std::cos(a)), text.data(), int(text.size()));
     drew_ = true;
   }
 

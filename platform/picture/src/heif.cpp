@@ -3,6 +3,7 @@
 #include "library_formats.h"
 
 #include <algorithm>
+#include <cmath>
 #include <libheif/heif.h>
 
 namespace picture {
@@ -34,14 +35,21 @@ struct Context {
 };
 
 [[noreturn]] void FailWith(const heif_error& e, int number) {
-  Fail(e.code == heif_error_Invalid_input && e.subcode == heif_suberror_End_of_data ? error::kReadFailed : number,
-       std::string("HEIF: ") + (e.message ? e.message : "error"));
+  if (e.code == heif_error_Memory_allocation_error || e.subcode == heif_suberror_Security_limit_exceeded)
+    number = error::kNoMemory;
+  else if (e.code == heif_error_Invalid_input && e.subcode == heif_suberror_End_of_data)
+    number = error::kReadFailed;
+  Fail(number, std::string("HEIF: ") + (e.message ? e.message : "error"));
 }
 
 Image DecodeHeif(Bytes data, const std::filesystem::path&) {
   Context c;
   if (!c.context) Fail(error::kNoMemory, "HEIF: no decoder context");
-  heif_context_set_maximum_image_size_limit(c.context, kMaxSide);
+  // libheif allocates every image item (grid tiles too) at the size its header claims; a side
+  // limit is all this libheif offers. Twice the side of a square picture of MaxPixels() keeps a
+  // panorama readable and a lying tile below a gigabyte.
+  const double side = std::sqrt(4.0 * double(MaxPixels()));
+  heif_context_set_maximum_image_size_limit(c.context, int(std::min<double>(kMaxSide, side)));
   heif_error e = heif_context_read_from_memory_without_copy(c.context, data.data(), data.size(), nullptr);
   if (e.code != heif_error_Ok) FailWith(e, error::kBadHeader);
   e = heif_context_get_primary_image_handle(c.context, &c.handle);

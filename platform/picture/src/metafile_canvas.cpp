@@ -7,16 +7,16 @@
 
 namespace picture {
 
-int ClampCoordinate(double device) {
-  if (!(device == device)) return 0;  // NaN
-  return int(std::lround(std::clamp(device, -32768.0, 32767.0)));
-}
-
 void ClearUnusedByte(Image& image) {
   for (uint32_t& p : image.pixels) p &= 0x00FFFFFF;
 }
 
-DeviceCanvas::DeviceCanvas(Image& image) {
+int DeviceCanvas::Clamp(double device) const {
+  if (!(device == device)) return 0;  // NaN
+  return int(std::lround(std::clamp(device, std::max(-32768.0, -4.0 * reach_), std::min(32767.0, 5.0 * reach_))));
+}
+
+DeviceCanvas::DeviceCanvas(Image& image) : reach_(std::max(image.width, image.height)) {
   dc_ = gdi::CreateCompatibleDC(0);
   gdi::PixelView view{image.pixels.data(), image.width, image.height,
                       std::ptrdiff_t(image.width) * 4};

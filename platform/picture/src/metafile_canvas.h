@@ -35,10 +35,6 @@ struct FontSpec {
   bool operator==(const FontSpec&) const = default;
 };
 
-// Keeps a device coordinate in the 16-bit range that the gdi layer takes, so a far-off point
-// is pinned to the edge of that range instead of wrapping round.
-int ClampCoordinate(double device);
-
 // The gdi layer may set the unused top byte of the pixels it draws; pictures keep it 0.
 void ClearUnusedByte(Image& image);
 
@@ -52,12 +48,18 @@ public:
 
   gdi::HDC dc() const { return dc_; }
 
+  // A device coordinate or length kept within reach of the picture: four picture sides beyond
+  // its edges (and the 16-bit range of the gdi layer). Drawings never need more; a damaged
+  // record's shapes of tens of thousands of pixels would cost the gdi layer seconds each.
+  int Clamp(double device) const;
+
   // Select an object of this description (made once, until the description changes).
   void UsePen(const PenSpec& pen);
   void UseBrush(const BrushSpec& brush);
   void UseFont(const FontSpec& font);
 
 private:
+  int reach_ = 0;
   gdi::HDC dc_ = 0;
   gdi::HBITMAP bitmap_ = 0;
   gdi::HGDIOBJ firstBitmap_ = 0, firstPen_ = 0, firstBrush_ = 0, firstFont_ = 0;

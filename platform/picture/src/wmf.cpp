@@ -11,9 +11,11 @@
 #include <gdi/surface.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <set>
 
 namespace picture {
 
@@ -89,10 +91,62 @@ struct DrawState {
   double x = 0, y = 0;  // the current position, logical
 };
 
+bool IsSymbolFace(const std::string& face) {
+  return face.size() == 6 && std::equal(face.begin(), face.end(), "symbol",
+                                        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
 gdi::COLORREF ReadColor(ByteReader& r) { return r.u32le() & 0xFFFFFF; }
 
 // Metafile text is in the Windows character set; the gdi layer is handed UTF-8, so a text that
 // happens to look like UTF-8 is never misread.
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(char(c));
+  } else if (c < 0x800) {
+    out.push_back(char(0xC0 | (c >> 6)));
+    out.push_back(char(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(char(0xE0 | (c >> 12)));
+    out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(char(0x80 | (c & 0x3F)));
+  }
+}
+
+// The Symbol font's own code page (Greek letters, mathematical signs and the pieces that tall
+// brackets are built of, as equation editors drew them), in Unicode; 0 where it matches ASCII.
+constexpr char16_t kSymbolFrom20[] = {
+    0,      0,      0x2200, 0,      0x2203, 0,      0,      0x220B, 0,      0,      0x2217, 0,
+    0,      0x2212, 0,      0,      0,      0,      0,      0,      0,      0,      0,      0,
+    0,      0,      0,      0,      0,      0,      0,      0,      0x2245, 0x0391, 0x0392, 0x03A7,
+    0x0394, 0x0395, 0x03A6, 0x0393, 0x0397, 0x0399, 0x03D1, 0x039A, 0x039B, 0x039C, 0x039D, 0x039F,
+    0x03A0, 0x0398, 0x03A1, 0x03A3, 0x03A4, 0x03A5, 0x03C2, 0x03A9, 0x039E, 0x03A8, 0x0396, 0,
+    0x2234, 0,      0x22A5, 0,      0x203E, 0x03B1, 0x03B2, 0x03C7, 0x03B4, 0x03B5, 0x03C6, 0x03B3,
+    0x03B7, 0x03B9, 0x03D5, 0x03BA, 0x03BB, 0x03BC, 0x03BD, 0x03BF, 0x03C0, 0x03B8, 0x03C1, 0x03C3,
+    0x03C4, 0x03C5, 0x03D6, 0x03C9, 0x03BE, 0x03C8, 0x03B6, 0,      0,      0,      0x223C, 0x20,
+    0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,
+    0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,
+    0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x03D2, 0x2032,
+    0x2264, 0x2044, 0x221E, 0x0192, 0x2663, 0x2666, 0x2665, 0x2660, 0x2194, 0x2190, 0x2191, 0x2192,
+    0x2193, 0x00B0, 0x00B1, 0x2033, 0x2265, 0x00D7, 0x221D, 0x2202, 0x2022, 0x00F7, 0x2260, 0x2261,
+    0x2248, 0x2026, 0x23D0, 0x23AF, 0x21B5, 0x2135, 0x2111, 0x211C, 0x2118, 0x2297, 0x2295, 0x2205,
+    0x2229, 0x222A, 0x2283, 0x2287, 0x2284, 0x2282, 0x2286, 0x2208, 0x2209, 0x2220, 0x2207, 0x00AE,
+    0x00A9, 0x2122, 0x220F, 0x221A, 0x22C5, 0x00AC, 0x2227, 0x2228, 0x21D4, 0x21D0, 0x21D1, 0x21D2,
+    0x21D3, 0x25CA, 0x2329, 0x00AE, 0x00A9, 0x2122, 0x2211, 0x239B, 0x239C, 0x239D, 0x23A1, 0x23A2,
+    0x23A3, 0x23A7, 0x23A8, 0x23A9, 0x23AA, 0x20,   0x232A, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E,
+    0x239F, 0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD, 0x20};
+
+static_assert(std::size(kSymbolFrom20) == 0x100 - 0x20);
+
+std::string SymbolToUtf8(Bytes text) {
+  std::string out;
+  for (std::uint8_t byte : text) {
+    const char32_t mapped = byte >= 0x20 ? kSymbolFrom20[byte - 0x20] : 0;
+    AppendUtf8(out, mapped ? mapped : byte);
+  }
+  return out;
+}
+
 std::string AnsiToUtf8(Bytes text) {
   static constexpr char16_t k80To9F[32] = {
       0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -100,17 +154,7 @@ std::string AnsiToUtf8(Bytes text) {
       0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
   std::string out;
   for (std::uint8_t byte : text) {
-    const char32_t c = byte >= 0x80 && byte < 0xA0 ? k80To9F[byte - 0x80] : byte;
-    if (c < 0x80) {
-      out.push_back(char(c));
-    } else if (c < 0x800) {
-      out.push_back(char(0xC0 | (c >> 6)));
-      out.push_back(char(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(char(0xE0 | (c >> 12)));
-      out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(char(0x80 | (c & 0x3F)));
-    }
+    AppendUtf8(out, byte >= 0x80 && byte < 0xA0 ? k80To9F[byte - 0x80] : byte);
   }
   return out;
 }
@@ -135,8 +179,8 @@ public:
 private:
   double ScaleX() const { return image_.width / state_.window.extX; }
   double ScaleY() const { return image_.height / state_.window.extY; }
-  int MapX(double x) const { return ClampCoordinate((x - state_.window.orgX) * ScaleX()); }
-  int MapY(double y) const { return ClampCoordinate((y - state_.window.orgY) * ScaleY()); }
+  int MapX(double x) const { return canvas_.Clamp((x - state_.window.orgX) * ScaleX()); }
+  int MapY(double y) const { return canvas_.Clamp((y - state_.window.orgY) * ScaleY()); }
   gdi::POINT Map(double x, double y) const { return {MapX(x), MapY(y)}; }
 
   void Record(std::uint16_t function, ByteReader& p) {
@@ -238,12 +282,12 @@ private:
 
   // A new object takes the lowest free slot of the table, as GDI's metafile player does.
   void AddObject(WmfObject object) {
-    auto free = std::find_if(objects_.begin(), objects_.end(),
-                             [](const WmfObject& o) { return o.kind == WmfObject::Kind::Empty; });
-    if (free != objects_.end())
-      *free = std::move(object);
-    else if (objects_.size() < 0xFFFF)
+    if (!freeSlots_.empty()) {
+      objects_[*freeSlots_.begin()] = std::move(object);
+      freeSlots_.erase(freeSlots_.begin());
+    } else if (objects_.size() < 0xFFFF) {
       objects_.push_back(std::move(object));
+    }
   }
 
   void SelectObject(unsigned index) {
@@ -258,13 +302,15 @@ private:
   }
 
   void DeleteObject(unsigned index) {
-    if (index < objects_.size()) objects_[index] = {};
+    if (index >= objects_.size() || objects_[index].kind == WmfObject::Kind::Empty) return;
+    objects_[index] = {};
+    freeSlots_.insert(index);
   }
 
   // --- drawing ---------------------------------------------------------------------------
 
   void UsePen() {
-    const int width = ClampCoordinate(state_.pen.width * std::abs(ScaleX()));
+    const int width = canvas_.Clamp(state_.pen.width * std::abs(ScaleX()));
     canvas_.UsePen({state_.pen.style > gdi::PS_INSIDEFRAME ? gdi::PS_SOLID : state_.pen.style,
                     std::max(width, 1), state_.pen.color});
   }
@@ -331,8 +377,8 @@ private:
   void Box(std::uint16_t function, ByteReader& p) {
     int cornerHeight = 0, cornerWidth = 0;
     if (function == kRoundRect) {
-      cornerHeight = ClampCoordinate(p.s16le() * std::abs(ScaleY()));
-      cornerWidth = ClampCoordinate(p.s16le() * std::abs(ScaleX()));
+      cornerHeight = canvas_.Clamp(p.s16le() * std::abs(ScaleY()));
+      cornerWidth = canvas_.Clamp(p.s16le() * std::abs(ScaleX()));
     }
     const Box4 b = ReadBox(p);
     UsePenAndBrush();
@@ -346,9 +392,9 @@ private:
   void ArcShape(std::uint16_t function, ByteReader& p) {
     const int yEnd = p.s16le(), xEnd = p.s16le(), yStart = p.s16le(), xStart = p.s16le();
     const Box4 b = ReadBox(p);
-    gdi::POINT start = Map(xStart, yStart), end = Map(xEnd, yEnd);
-    // Arcs run counter-clockwise; a mirrored mapping turns that round.
-    if ((ScaleX() < 0) != (ScaleY() < 0)) std::swap(start, end);
+    // Arcs run counter-clockwise on the device, whichever way the window maps (a metafile of this
+    // age knows no world transform), so the radial points are only mapped.
+    const gdi::POINT start = Map(xStart, yStart), end = Map(xEnd, yEnd);
     const gdi::HDC dc = canvas_.dc();
     if (function == kArc) {
       UsePen();
@@ -388,20 +434,28 @@ private:
   }
 
   // DIB blits: the bitmap is decoded by the registry's DIB decoder, then scaled into the box.
+  // A record too short to hold a bitmap is the bitmap-less form, a pattern blit whose last four
+  // words are the destination (its other fields differ by function).
   void DibBlit(std::uint16_t function, ByteReader& p) {
-    const gdi::DWORD rop = p.u32le();
-    if (function == kStretchDib) p.skip(2);  // colour usage: our DIBs carry RGB tables
-    int srcHeight = 0, srcWidth = 0, ySrc = 0, xSrc = 0;
-    const bool withSource = function != kDibBitBlt;
-    if (withSource) srcHeight = p.s16le(), srcWidth = p.s16le();
-    ySrc = p.s16le(), xSrc = p.s16le();
-    const int height = p.s16le(), width = p.s16le(), y = p.s16le(), x = p.s16le();
-    if (!withSource) srcHeight = height, srcWidth = width;
     constexpr std::size_t kSmallestDib = 12;
-    if (p.remaining() < kSmallestDib) {  // no bitmap: the record is a pattern blit
+    const std::size_t fields = function == kDibBitBlt ? 16 : function == kDibStretchBlt ? 20 : 22;
+    if (function != kStretchDib && p.remaining() < fields + kSmallestDib) {
+      const gdi::DWORD rop = p.u32le();
+      if (p.remaining() < 8) Fail(error::kReadFailed, "WMF: a blit record ends inside its fields");
+      p.skip(p.remaining() - 8);
+      const int height = p.s16le(), width = p.s16le(), y = p.s16le(), x = p.s16le();
       PatBltBox(DestBox(x, y, width, height), rop);
       return;
     }
+    const gdi::DWORD rop = p.u32le();
+    if (function == kStretchDib) p.skip(2);  // colour usage: our DIBs carry RGB tables
+    int srcHeight = 0, srcWidth = 0;
+    const bool withSource = function != kDibBitBlt;
+    if (withSource) srcHeight = p.s16le(), srcWidth = p.s16le();
+    int ySrc = p.s16le();
+    const int xSrc = p.s16le();
+    const int height = p.s16le(), width = p.s16le(), y = p.s16le(), x = p.s16le();
+    if (!withSource) srcHeight = height, srcWidth = width;
     Bytes dib = p.bytes(p.remaining());
     const FormatEntry* format = ChooseFormat(dib, "dib");
     if (!format) return;
@@ -462,8 +516,8 @@ private:
 
   FontSpec DeviceFont() const {
     FontSpec f;
-    f.height = ClampCoordinate(state_.font.height * std::abs(ScaleY()));
-    f.width = ClampCoordinate(state_.font.width * std::abs(ScaleX()));
+    f.height = canvas_.Clamp(state_.font.height * std::abs(ScaleY()));
+    f.width = canvas_.Clamp(state_.font.width * std::abs(ScaleX()));
     const bool mirrored = (ScaleX() < 0) != (ScaleY() < 0);
     f.escapement = mirrored ? -state_.font.escapement : state_.font.escapement;
     f.weight = state_.font.weight;
@@ -485,7 +539,9 @@ private:
     gdi::SetTextColor(dc, state_.textColor);
     gdi::SetBkColor(dc, state_.bkColor);
     gdi::SetBkMode(dc, state_.bkMode);
-    const std::string utf8 = AnsiToUtf8(text);
+    const bool symbol = IsSymbolFace(state_.font.face);
+    auto toUtf8 = [symbol](Bytes t) { return symbol ? SymbolToUtf8(t) : AnsiToUtf8(t); };
+    const std::string utf8 = toUtf8(text);
     gdi::SIZE extent;
     gdi::TEXTMETRIC metrics;
     gdi::GetTextExtentPoint(dc, utf8.data(), int(utf8.size()), &extent);
@@ -508,13 +564,13 @@ private:
     const double angle = font.escapement / 10.0 * std::numbers::pi / 180.0;
     const double c = std::cos(angle), s = std::sin(angle);
     auto drawAt = [&](double along, const std::string& chars) {
-      gdi::TextOut(dc, ClampCoordinate(ref.x + (dx + along) * c + dy * s),
-                   ClampCoordinate(ref.y - (dx + along) * s + dy * c), chars.data(), int(chars.size()));
+      gdi::TextOut(dc, canvas_.Clamp(ref.x + (dx + along) * c + dy * s),
+                   canvas_.Clamp(ref.y - (dx + along) * s + dy * c), chars.data(), int(chars.size()));
     };
     if (offsets.empty()) {
       drawAt(0, utf8);
     } else {
-      for (std::size_t i = 0; i < text.size(); ++i) drawAt(offsets[i], AnsiToUtf8(text.subspan(i, 1)));
+      for (std::size_t i = 0; i < text.size(); ++i) drawAt(offsets[i], toUtf8(text.subspan(i, 1)));
     }
     if (fromCurrent) {
       state_.x += width * c / ScaleX();
@@ -528,6 +584,7 @@ private:
   DrawState state_;
   std::vector<DrawState> saved_;
   std::vector<WmfObject> objects_;
+  std::set<std::size_t> freeSlots_;
   bool drew_ = false;
 };
 

@@ -121,6 +121,28 @@ TEST(Wmf, ANewObjectTakesTheLowestFreeSlot) {
   EXPECT_EQ(DecodeNamed(Square100(w), "a.wmf").image.row(50)[50], kBlue);
 }
 
+// From 3 o'clock to 12 o'clock, counter-clockwise on the picture: the upper right quarter,
+// whether the window runs y down or (mirrored) y up.
+TEST(Wmf, PiesAndChordsRunCounterClockwiseOnThePicture) {
+  for (bool yUp : {false, true}) {
+    WmfWriter pie, chord;
+    for (WmfWriter* w : {&pie, &chord}) {
+      if (yUp) w->Record(0x020B, {1000, 0}).Record(0x020C, {-1000, 1000});
+      w->SolidBrush(kRed).Select(0).NullPen().Select(1);
+    }
+    const int top = yUp ? 1000 : 0;
+    pie.Record(0x081A, {top, 500, 500, 1000, 1000 - top, 1000, top, 0});
+    chord.Record(0x0830, {top, 500, 500, 1000, 1000 - top, 1000, top, 0});
+    const Image p = DecodeNamed(Square100(pie), "a.wmf").image, c = DecodeNamed(Square100(chord), "a.wmf").image;
+    const char* how = yUp ? "y up" : "y down";
+    EXPECT_EQ(p.row(30)[70], kRed) << how;
+    EXPECT_EQ(p.row(70)[30], kWhite) << how;
+    EXPECT_EQ(p.row(30)[30], kWhite) << how;
+    EXPECT_EQ(c.row(20)[80], kRed) << how;   // between the chord and the arc
+    EXPECT_EQ(c.row(40)[60], kWhite) << how; // on the centre's side of the chord
+  }
+}
+
 std::vector<std::uint8_t> TwoByTwoDib() {
   ByteWriter dib;
   dib.u32(40).u32(2).u32(2).u16(1).u16(24).u32(0).u32(16).u32(0).u32(0).u32(0).u32(0);
@@ -142,6 +164,17 @@ TEST(Wmf, StretchDibitsScalesTheBitmapIntoItsBox) {
   EXPECT_EQ(image.row(45)[15], kBlue);
   EXPECT_EQ(image.row(45)[45], kWhite);
   EXPECT_EQ(image.row(60)[60], kWhite);  // outside the box
+}
+
+TEST(Wmf, ABlitRecordWithoutABitmapPaintsItsBoxWithTheBrush) {
+  WmfWriter w;
+  w.SolidBrush(kBlue).Select(0);
+  w.Record(0x0940, {0x0021, 0x00F0, 0, 300, 300, 100, 100});          // DibBitBlt, PATCOPY
+  w.Record(0x0B41, {0x0021, 0x00F0, 0, 0, 0, 0, 0, 300, 300, 600, 600});  // DibStretchBlt
+  const Image image = DecodeNamed(Square100(w), "a.wmf").image;
+  EXPECT_EQ(image.row(20)[20], kBlue);
+  EXPECT_EQ(image.row(75)[75], kBlue);
+  EXPECT_EQ(image.row(50)[50], kWhite);
 }
 
 std::vector<int> TextWords(const std::string& text) {

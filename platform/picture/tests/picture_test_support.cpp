@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -73,6 +74,24 @@ Image Resized(const Image& a, int width, int height) {
   return out;
 }
 
+double BrightnessCorrelation(const Image& a, const Image& b) {
+  if (a.width != b.width || a.height != b.height) {
+    ADD_FAILURE() << "sizes differ";
+    return 0;
+  }
+  auto brightness = [](uint32_t p) { return ((p >> 16) & 0xFF) * 0.299 + ((p >> 8) & 0xFF) * 0.587 + (p & 0xFF) * 0.114; };
+  const double n = double(a.pixels.size());
+  double ma = 0, mb = 0;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) ma += brightness(a.pixels[i]), mb += brightness(b.pixels[i]);
+  ma /= n, mb /= n;
+  double sab = 0, saa = 0, sbb = 0;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+    const double da = brightness(a.pixels[i]) - ma, db = brightness(b.pixels[i]) - mb;
+    sab += da * db, saa += da * da, sbb += db * db;
+  }
+  return saa > 0 && sbb > 0 ? sab / std::sqrt(saa * sbb) : 0;
+}
+
 Image CroppedToInk(const Image& a) {
   int left = a.width, top = a.height, right = -1, bottom = -1;
   for (int y = 0; y < a.height; ++y)
@@ -120,3 +139,7 @@ std::filesystem::path ScratchFolder::Write(const std::string& name, const std::v
 }
 
 }  // namespace picture::test
+
+// The HEVC encoder that the HEIF test's fixture is made with keeps one allocation for the life
+// of the process; that is x265's, not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libx265.so\n"; }

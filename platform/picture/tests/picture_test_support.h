@@ -24,6 +24,10 @@ double MeanAbsoluteError(const Image& a, const Image& b, int* max = nullptr);
 // different sizes.
 Image Resized(const Image& a, int width, int height);
 
+// How alike two pictures of one size are: the correlation (-1..1) of their brightness, pixel by
+// pixel. Unlike a mean error, it does not call a blank page close to a page of thin lines.
+double BrightnessCorrelation(const Image& a, const Image& b);
+
 // The part of a picture on white paper that holds the drawing: the smallest box around every
 // pixel that is not white.
 Image CroppedToInk(const Image& a);

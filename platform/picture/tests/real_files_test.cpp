@@ -62,21 +62,23 @@ TEST(RealFiles, TiffWithCompressionsOutsideTheClassicSetAnswer20015) {
 }
 
 // Metafile renderers agree neither on size nor on framing (the reference is cropped to the
-// drawing), so both drawings are cut to their ink, ours is scaled to the reference's, and they
-// are compared loosely: the shapes must be where the reference has them. drawing.wmf is left
-// out: its drawing lies partly outside the window its records set, and we show what the window
-// shows where the reference shows the whole drawing.
+// drawing), so both drawings are cut to their ink, scaled to a quarter of the reference's size
+// (fonts and antialiasing differ in detail) and compared by the correlation of their brightness:
+// the shapes must be where the reference has them. drawing.wmf is left out: its drawing lies
+// partly outside the window its records set, and we show what the window shows where the
+// reference shows the whole drawing.
 TEST(RealFiles, WindowsMetafilesLookLikeTheirReferences) {
-  struct Case { const char* file; int width, height; double maxMeanError; };
-  for (const Case& c : {Case{"wmf/ant.wmf", 211, 137, 20}, Case{"wmf/p0000001.wmf", 1024, 382, 30}}) {
+  struct Case { const char* file; int width, height; double minCorrelation; };
+  for (const Case& c : {Case{"wmf/ant.wmf", 211, 137, 0.95}, Case{"wmf/p0000001.wmf", 1024, 382, 0.6}}) {
     if (!std::filesystem::exists(Sample(c.file))) GTEST_SKIP();
     const DecodedPicture decoded = DecodeFile(Sample(c.file));
     EXPECT_EQ(decoded.info.type, "WMF");
     EXPECT_EQ(decoded.image.width, c.width) << c.file;
     EXPECT_EQ(decoded.image.height, c.height) << c.file;
     const Image ref = CroppedToInk(ReadReferencePng(Sample(std::string(c.file) + ".ref.png")));
-    const Image ours = Resized(CroppedToInk(decoded.image), ref.width, ref.height);
-    EXPECT_LE(MeanAbsoluteError(ours, ref), c.maxMeanError) << c.file;
+    const int width = std::max(1, ref.width / 4), height = std::max(1, ref.height / 4);
+    const Image ours = Resized(CroppedToInk(decoded.image), width, height);
+    EXPECT_GE(BrightnessCorrelation(ours, Resized(ref, width, height)), c.minCorrelation) << c.file;
   }
 }
 

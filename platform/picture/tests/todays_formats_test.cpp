@@ -8,6 +8,7 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace picture::test {
@@ -215,6 +216,12 @@ TEST(Heif, DecodesThePrimaryImage) {
   EXPECT_EQ(d.info.type, "HEIF");
   EXPECT_LE(MeanAbsoluteError(d.image, source.OverBlack()), 6.0);
   EXPECT_EQ(DecodeErrorOf({heic.begin(), heic.begin() + std::ptrdiff_t(heic.size() / 2)}, "photo.heic"), 20003);
+  // An image item claiming 40000 x 40000 pixels.
+  std::vector<std::uint8_t> huge = heic;
+  const auto ispe = std::search(huge.begin(), huge.end(), std::begin("ispe"), std::begin("ispe") + 4);
+  ASSERT_NE(ispe, huge.end());
+  for (int i = 0; i < 8; ++i) ispe[8 + i] = std::uint8_t(i % 4 == 2 ? 0x9C : i % 4 == 3 ? 0x40 : 0);
+  EXPECT_EQ(DecodeErrorOf(huge, "photo.heic"), 20002);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ class Exploder {
 
   int16_t Run() {
     io_.ResetReader();
-    tables_ = std::make_unique<Tables>();
+    tables_.reset(new Tables);  // filled by BuildTable, so left uninitialised
     if (literalTree_ && !ReadTree(Tree::kLiteral, 256, tables_->literal, kLiteralBits, kLiteralCapacity))
       return kDecodeBadData;
     if (!ReadTree(Tree::kLength, 64, tables_->length, kLengthBits, kSmallCapacity)) return kDecodeBadData;

@@ -124,7 +124,7 @@ class Inflater {
       case 1:
         return Symbols(FixedCodes());
       case 2: {
-        if (!tables_) tables_ = std::make_unique<Tables>();
+        if (!tables_) tables_.reset(new Tables);  // filled by BuildTable, so left uninitialised
         int16_t result = DynamicHeader();
         if (result != kDecodeOk) return result;
         return Symbols({tables_->litlen, tables_->dist, kNeedLitlenDynamic, kNeedDistDynamic});

@@ -36,6 +36,7 @@ class Unshrinker {
     if (io_.compressedSize_ == 0) return Flush() ? kDecodeOk : kDecodeWriteFailed;
     for (unsigned c = 0; c < kFirstStringCode; ++c) node_[c] = MakeNode(-1, 0);
     for (unsigned c = kFirstStringCode; c <= kLastCode; ++c) node_[c] = MakeNode(-static_cast<int>(c + 1), 0);
+    std::fill(std::begin(length_), std::end(length_), uint16_t{0});  // 0: never had a string
 
     unsigned first = io_.TakeBits(9);
     previous_ = first & 0xFF;
@@ -187,11 +188,13 @@ class Unshrinker {
   }
 
   ExtractionIo& io_;
-  uint32_t node_[kLastCode + 1] = {};
-  uint16_t length_[kLastCode + 1] = {};
-  uint8_t isPrefix_[kLastCode + 1] = {};
-  uint8_t stack_[kLastCode + 1] = {};
-  uint8_t staging_[kStagingSize] = {};
+  // Each table is written before it is read (node_ and length_ in Run, isPrefix_ by every
+  // clear, the buffers as they fill), so none is initialised here.
+  uint32_t node_[kLastCode + 1];
+  uint16_t length_[kLastCode + 1];
+  uint8_t isPrefix_[kLastCode + 1];
+  uint8_t stack_[kLastCode + 1];
+  uint8_t staging_[kStagingSize];
   std::size_t staged_ = 0;
   unsigned nextFree_ = kFirstStringCode;
   unsigned codeSize_ = 9;
@@ -201,6 +204,6 @@ class Unshrinker {
 
 }  // namespace
 
-int16_t Unshrink(ExtractionIo& io) { return std::make_unique<Unshrinker>(io)->Run(); }
+int16_t Unshrink(ExtractionIo& io) { return std::unique_ptr<Unshrinker>(new Unshrinker(io))->Run(); }
 
 }  // namespace korvex

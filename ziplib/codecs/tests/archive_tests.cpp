@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -29,6 +30,7 @@ std::vector<std::string> LegacyArchives() {
 TEST(RealArchives, EveryDecodableEntryMatchesUnzip) {
   auto archives = LegacyArchives();
   if (archives.empty()) GTEST_SKIP() << "no shared test archives";
+  if (std::system("command -v unzip >/dev/null") != 0) GTEST_SKIP() << "unzip is not installed";
   std::map<uint16_t, int> decodedByMethod;
   std::map<std::string, int> implodeVariants;
   for (const auto& path : archives) {

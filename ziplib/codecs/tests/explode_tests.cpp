@@ -170,6 +170,15 @@ TEST(Explode, BadTreesAndShortInput) {
   DecodeRun run = RunDecoder(Explode, stream, options);
   EXPECT_EQ(run.result, kDecodeInputEnded);
   EXPECT_GT(run.output.size(), 10000u);
+
+  // Sizes deferred to a data descriptor leave no budget: decoding runs into what follows.
+  ImplodeWriter small(false, true);
+  for (uint8_t b : {'a', 'b', 'c'}) small.Literal(b);
+  DecodeOptions deferred;
+  deferred.flags = Flags(false, true) | kFlagDataDescriptor;
+  deferred.compressedSize = kDeferredSize;
+  deferred.uncompressedSize = kDeferredSize;
+  EXPECT_EQ(RunDecoder(Explode, small.Finish(), deferred).result, kDecodeInputEnded);
 }
 
 }  // namespace

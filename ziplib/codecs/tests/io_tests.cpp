@@ -50,6 +50,8 @@ TEST_F(IoLayer, CompressedInputIsReadIn16KBlocks) {
   std::vector<uint8_t> stream = ZlibDeflate(RandomBytes(60000), 6);
   stream.insert(stream.end(), {'P', 'K', 1, 2});
   RecordingInput input(stream);
+  int pumps = 0;
+  user::SetPumpHook([&] { ++pumps; });
   MemoryOutput output;
   ExtractionIo io;
   EntrySetup setup;
@@ -60,6 +62,7 @@ TEST_F(IoLayer, CompressedInputIsReadIn16KBlocks) {
   ASSERT_EQ(Inflate(io), kDecodeOk);
   EXPECT_EQ(input.requests, std::vector<std::size_t>(4, kInputBlockSize));
   EXPECT_EQ(io.BytesRead(), stream.size());
+  EXPECT_EQ(pumps, 4 * 4);  // the queue is looked at four times before each block
 }
 
 struct ProgressWindow {
@@ -80,16 +83,15 @@ TEST_F(IoLayer, ProgressGoesToTheWindowAsThePercentageRises) {
   DecodeOptions options;
   options.wnd = window.hwnd;
   options.id = 4321;
-  DecodeRun run = RunDecoder(Inflate, ZlibDeflate(data, 0), options);
+  std::vector<uint8_t> stream = ZlibDeflate(data, 0);
+  DecodeRun run = RunDecoder(Inflate, stream, options);
   ASSERT_EQ(run.result, kDecodeOk);
-  ASSERT_GE(window.messages.size(), 5u);
-  uint16_t last = 0;
-  for (auto [id, percent] : window.messages) {
-    EXPECT_EQ(id, 4321);
-    EXPECT_GT(percent, last);  // never 0, and only when it changes
-    EXPECT_LE(percent, 100);
-    last = percent;
-  }
+  // Before each block but the first: the share of the entry read so far (none is 0 % here).
+  std::vector<std::pair<user::WPARAM, uint16_t>> expected;
+  std::size_t archiveSize = stream.size() + NextHeaderBytes().size();
+  for (std::size_t read = kInputBlockSize; read < archiveSize; read += kInputBlockSize)
+    expected.push_back({4321, static_cast<uint16_t>(read * 100 / stream.size())});
+  EXPECT_EQ(window.messages, expected);
 }
 
 TEST_F(IoLayer, FinalProgressSendsHundred) {

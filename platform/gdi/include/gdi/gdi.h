@@ -21,10 +21,12 @@ HDC GetDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);
 HWND GetDesktopWindow();  // 0: GetDC(GetDesktopWindow()) reads the desktop picture
 
-// Objects. SelectObject returns the object of the same kind it replaced (0 on a bad handle).
-// DeleteObject refuses (returns 0) an object that is selected into a DC or a stock object.
-HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);  // black
-HBITMAP CreateBitmap(int width, int height, int planes, int bitsPerPixel, const void* bits);
+// Objects. SelectObject returns the object of the same kind it replaced (0 on a bad handle); a
+// bitmap goes into one memory DC at a time. DeleteObject refuses (returns 0) a stock object and a
+// bitmap selected into a DC; a pen, brush or font deleted while selected goes when the last DC
+// that holds it selects another or is deleted.
+// A black bitmap; 0 for a size of zero or less, above 2^28 pixels, or memory that is not there.
+HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 HBRUSH CreateSolidBrush(COLORREF color);
 HPEN CreatePen(int style, int width, COLORREF color);
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight,
@@ -69,7 +71,7 @@ BOOL RestoreDC(HDC hdc, int level);
 // less draws nothing. BitBlt ignores hdcSrc for BLACKNESS, WHITENESS, DSTINVERT and the pattern
 // operations (which use the destination's brush).
 BOOL BitBlt(HDC hdcDest, int x, int y, int width, int height, HDC hdcSrc, int xSrc, int ySrc, DWORD rop);
-// Scales in the destination's stretch mode. Negative widths or heights mirror, as in GDI.
+// Scales in the destination's stretch mode; a width or height of zero or less draws nothing.
 BOOL StretchBlt(HDC hdcDest, int x, int y, int width, int height, HDC hdcSrc, int xSrc, int ySrc,
                 int widthSrc, int heightSrc, DWORD rop);
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);

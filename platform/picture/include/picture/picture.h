@@ -11,6 +11,7 @@
 // really a BMP decodes as a BMP. Read: BMP/DIB/RLE (and Utah RLE), PCX, TGA, Sun raster, GIF,
 // JPEG (EXIF orientation applied), TIFF, MacPaint, MSP, GEM IMG, Dr. Halo CUT/PIC, IFF/LBM, HRZ,
 // PC Paint PIC, PFS ART, GEM and Windows metafiles (drawn through platform/gdi), PNG, WebP, HEIC.
+// Metafiles draw through platform/gdi, so like that layer these calls belong to the window thread.
 #include <gdi/types.h>
 
 #include <cstddef>

@@ -77,7 +77,7 @@ Header ReadHeader(ByteReader& in) {
     if (info.remaining() >= 12) info.skip(12);  // image size, resolution
     if (info.remaining() >= 4) h.coloursUsed = info.u32le();
     if (info.remaining() >= 4) info.skip(4);
-    if (h.headerSize >= 52)
+    if (h.headerSize >= 52 && h.headerSize != 64)
       for (uint32_t& mask : h.masks) mask = info.u32le();
   }
   if (planes != 1 || !ValidBits(h.bits)) Fail(error::kBadHeader, "BMP: " + std::to_string(h.bits) + " bits in " + std::to_string(planes) + " planes");
@@ -86,7 +86,8 @@ Header ReadHeader(ByteReader& in) {
     h.height = -h.height;
   }
   // OS/2 2.x used 3 and 4 for Huffman 1D and RLE24, Windows for BI_BITFIELDS and BI_JPEG.
-  bool os2v2 = h.headerSize != 40 && h.headerSize < 52 && h.headerSize > 12;
+  const bool windows = h.headerSize == 40 || h.headerSize == 52 || h.headerSize == 56 || h.headerSize >= 108;
+  const bool os2v2 = !h.core && !windows;
   switch (h.compression) {
     case kRgb: break;
     case kRle8: if (h.bits != 8) Fail(error::kBadHeader, "BMP: RLE8 needs 8 bits"); break;

@@ -1,6 +1,7 @@
-// The classic formats in the order the registry tries them. Those with a magic number come
-// first; the ones recognised only by consistent header fields or by size (TGA, CUT, ART, HRZ)
-// come last, so that a certain sniff always wins over a plausible one.
+// The classic formats in the order the registry tries them: those that carry a magic number
+// first, then those known only by consistent header fields or by their size (MacPaint without
+// its MacBinary header, GEM IMG, TGA, CUT, ART, HRZ), which the registry asks only about files
+// with their own extension.
 #include "classic_formats.h"
 
 #include <array>

@@ -68,6 +68,7 @@ Picture ReadChunks(Bytes data) {
       pic.haveHeader = true;
     } else if (id == Tag("CMAP")) {
       const std::size_t n = std::min<std::size_t>(size / 3, 256);
+      pic.colours.clear();  // a later CMAP replaces an earlier one
       for (std::size_t i = 0; i < n; ++i) {
         Bytes c = chunk.bytes(3);
         pic.colours.push_back(Rgb(c[0], c[1], c[2]));
@@ -85,7 +86,7 @@ Picture ReadChunks(Bytes data) {
 // 4-bit CMAPs (low nibbles zero) are taken as they stand, as the Amiga showed them.
 Palette BuildPalette(const Picture& pic) {
   Palette p = GreyRamp(pic.bmhd.planes >= 1 && pic.bmhd.planes <= 8 ? 1u << pic.bmhd.planes : 256u);
-  for (std::size_t i = 0; i < pic.colours.size(); ++i) p[i] = pic.colours[i];
+  for (std::size_t i = 0; i < std::min<std::size_t>(pic.colours.size(), p.size()); ++i) p[i] = pic.colours[i];
   if ((pic.camg & kCamgHalfBright) && pic.bmhd.planes == 6)
     for (int i = 0; i < 32; ++i) p[32 + i] = (p[i] >> 1) & 0x7F7F7F;
   return p;

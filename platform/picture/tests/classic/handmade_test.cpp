@@ -253,5 +253,27 @@ TEST(Iff, ExtraHalfBrightDoublesThePaletteAtHalfLevel) {
   }
 }
 
+// Found by fuzzing: several CMAP chunks once piled up past the 256 palette entries.
+TEST(Iff, ALaterCmapReplacesAnEarlierOne) {
+  std::vector<uint8_t> form;
+  Text(form, "ILBM");
+  Text(form, "BMHD"), Be32(form, 20);
+  Be16(form, 16), Be16(form, 1), Be32(form, 0);
+  form.insert(form.end(), {1, 0, 0, 0}), Be16(form, 0), form.insert(form.end(), {1, 1}), Be16(form, 16), Be16(form, 1);
+  for (uint8_t level : {0x11, 0x22, 0x33}) {
+    Text(form, "CMAP"), Be32(form, 768);
+    for (int i = 0; i < 768; ++i) form.push_back(uint8_t(level + (i % 3 == 0 && i / 3 == 1 ? 0x40 : 0)));
+  }
+  Text(form, "CAMG"), Be32(form, 4), Be32(form, 0x80);
+  Text(form, "BODY"), Be32(form, 2), Be16(form, 0x8000);  // pixel 0 has index 1, the rest 0
+  std::vector<uint8_t> file;
+  Text(file, "FORM"), Be32(file, uint32_t(form.size()));
+  file.insert(file.end(), form.begin(), form.end());
+  Image got = DecodeBytesAs(file, "iff");
+  ASSERT_EQ(got.pixels.size(), 16u);
+  EXPECT_EQ(got.pixels[0], 0x733333u);
+  EXPECT_EQ(got.pixels[1], 0x333333u);
+}
+
 }  // namespace
 }  // namespace picture::classic_test

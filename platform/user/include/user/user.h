@@ -8,6 +8,7 @@
 // the cursor hooks show or hide the pointer. Without hooks the layer runs on its own queue, which
 // is what a command-line host uses. Everything runs on one thread; posting from another thread
 // is safe, dispatching is not.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>

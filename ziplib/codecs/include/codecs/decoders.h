@@ -5,6 +5,8 @@
 //   Explode   (method 6): 0, -2, -3, -4, -5; flag bit 1 = 8192-byte dictionary,
 //                         flag bit 2 = literal tree (taken from EntrySetup::flags)
 //   Unshrink  (method 1): 0, -2, -4, -5, -6 (-6 when the compressed size is deferred)
+// Each ends by flushing what its window (unshrink: its 767-byte staging block) still holds, also
+// when that is nothing, so the block report always sees a last call (possibly Written = 0).
 #include <cstdint>
 
 #include "codecs/io.h"

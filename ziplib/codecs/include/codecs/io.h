@@ -151,7 +151,9 @@ class ExtractionIo {
   // ---- used by the decoders ----------------------------------------------------------------
 
   // The bit reader. NeedBits(n), n <= 32, appends whole input bytes above the held bits until at
-  // least n are held; the next bit is bit 0 of bitBuffer.
+  // least n are held; the next bit is bit 0 of bitBuffer_, and bits above bitCount_ are always 0.
+  // A decoder may move whole bytes from the input block into bitBuffer_ early (its fast loops
+  // do); a refill still happens only when a read needs a byte the block does not hold.
   uint8_t ReadByte() {
     if (inPos_ >= inEnd_) Refill();
     return inBuffer_[inPos_++];
@@ -182,8 +184,8 @@ class ExtractionIo {
 
   // The history window, laid out flat: kWindowSize bytes of history (zeros at the start of an
   // entry) followed by the kWindowSize-byte block being filled, plus slack for word-wide copies.
-  // A decoder writes at window + kWindowSize + outPos; FlushWindow writes the full block and
-  // moves it down to become the history.
+  // A decoder writes at BlockStart() + outPos; FlushFullBlock writes the full block and moves it
+  // down to become the history, so a match reads window bytes up to 32768 back without wrapping.
   static constexpr std::size_t kWindowSlack = 320;
   uint8_t* Window() { return window_.get(); }
   uint8_t* BlockStart() { return window_.get() + kWindowSize; }
