@@ -43,7 +43,16 @@ static RECT CopyDeviceRect(const PixelView& dst, const RECT& area, RECT d, const
   const int w = d.right - d.left;
   const bool sameRows = dst.pixels == src.pixels && dst.stride == src.stride;
   if (rop == Rop::Copy && !sameRows) {
-    for (int y = d.top; y < d.bottom; ++y) CopyRow(dst.row(y) + d.left, src.row(y + shiftY) + d.left + shiftX, w);
+    // Narrow strips step through memory a row apart, which the hardware prefetcher does not
+    // follow; fetching a few rows ahead keeps them from waiting on every row.
+    const bool narrow = w <= 16;
+    for (int y = d.top; y < d.bottom; ++y) {
+      if (narrow && y + 8 < d.bottom) {
+        __builtin_prefetch(src.row(y + 8 + shiftY) + d.left + shiftX);
+        __builtin_prefetch(dst.row(y + 8) + d.left, 1);
+      }
+      CopyRow(dst.row(y) + d.left, src.row(y + shiftY) + d.left + shiftX, w);
+    }
     return d;
   }
   // On one surface, a copy downwards runs bottom-up so no row is overwritten before it is read;

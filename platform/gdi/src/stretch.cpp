@@ -69,28 +69,63 @@ void StretchPoint(const PixelView& dst, int dx, int dy, const SpanMap& mx, const
   }
 }
 
+template <bool kAnd>
+inline uint32_t Combine(uint32_t a, uint32_t b) { return kAnd ? (a & b) : (a | b); }
+
+#if defined(__SSE2__)
+template <bool kAnd>
+inline __m128i Combine(__m128i a, __m128i b) { return kAnd ? _mm_and_si128(a, b) : _mm_or_si128(a, b); }
+#endif
+
+// acc[x] = acc[x] op in[x] over n pixels.
+template <bool kAnd>
+void CombineRow(uint32_t* __restrict acc, const uint32_t* __restrict in, int n) {
+  int x = 0;
+#if defined(__SSE2__)
+  for (; x + 4 <= n; x += 4) {
+    auto* p = reinterpret_cast<__m128i*>(acc + x);
+    _mm_storeu_si128(p, Combine<kAnd>(_mm_loadu_si128(p), _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x))));
+  }
+#endif
+  for (; x < n; ++x) acc[x] = Combine<kAnd>(acc[x], in[x]);
+}
+
+// One destination pixel per span of a row. When the axis shrinks, the spans are consecutive
+// and cover the row, so one pass over the row makes them all.
+template <bool kAnd>
+void CombineSpans(uint32_t* out, const uint32_t* row, const SpanMap& mx, int xa, bool consecutive) {
+  const int n = mx.last - mx.first;
+  if (!consecutive) {
+    for (int k = 0; k < n; ++k) out[k] = row[mx.begin[size_t(k)] - xa] | 0xFF000000;
+    return;
+  }
+  int x = 0;
+  for (int k = 0; k < n; ++k) {
+    const int end = mx.end[size_t(k)] - xa;
+    uint32_t v = row[x];
+    for (++x; x < end; ++x) v = Combine<kAnd>(v, row[x]);
+    out[k] = v | 0xFF000000;
+  }
+}
+
 // Shrinking in BLACKONWHITE or WHITEONBLACK: the pixels of a span are ANDed or ORed together,
 // first down the rows of the span (into one row), then along it.
 template <bool kAnd>
 void StretchCombine(const PixelView& dst, int dx, int dy, const SpanMap& mx, const SpanMap& my,
-                    const PixelView& src, Rop rop) {
+                    const PixelView& src, Rop rop, bool xShrinks) {
   const int n = mx.last - mx.first;
+  const bool consecutive = xShrinks;
   const int xa = mx.begin.front(), xb = mx.end.back();
   std::vector<uint32_t> rows(static_cast<size_t>(xb - xa)), line(static_cast<size_t>(n));
   for (int ky = 0; ky < my.last - my.first; ++ky) {
     const int y0 = my.begin[size_t(ky)], y1 = my.end[size_t(ky)];
-    CopyRow(rows.data(), src.row(y0) + xa, xb - xa);
-    for (int y = y0 + 1; y < y1; ++y) {
-      const uint32_t* in = src.row(y) + xa;
-      uint32_t* acc = rows.data();
-      for (int x = 0; x < xb - xa; ++x) acc[x] = kAnd ? (acc[x] & in[x]) : (acc[x] | in[x]);
+    const uint32_t* combined = src.row(y0) + xa;
+    if (y1 - y0 > 1) {
+      CopyRow(rows.data(), combined, xb - xa);
+      for (int y = y0 + 1; y < y1; ++y) CombineRow<kAnd>(rows.data(), src.row(y) + xa, xb - xa);
+      combined = rows.data();
     }
-    for (int kx = 0; kx < n; ++kx) {
-      const int x0 = mx.begin[size_t(kx)] - xa, x1 = mx.end[size_t(kx)] - xa;
-      uint32_t v = rows[size_t(x0)];
-      for (int x = x0 + 1; x < x1; ++x) v = kAnd ? (v & rows[size_t(x)]) : (v | rows[size_t(x)]);
-      line[size_t(kx)] = v | 0xFF000000;
-    }
+    CombineSpans<kAnd>(line.data(), combined, mx, xa, consecutive);
     ApplyRow(rop, dst.row(dy + my.first + ky) + dx + mx.first, line.data(), n);
   }
 }
@@ -122,9 +157,9 @@ RECT StretchDevice(const PixelView& dst, const RECT& area, const RECT& d, const 
   if (mode == HALFTONE)
     StretchHalftone(dst, d, mx.first, mx.last, my.first, my.last, src, s, rop);
   else if (mode == BLACKONWHITE && shrinks)
-    StretchCombine<true>(dst, d.left, d.top, mx, my, src, rop);
+    StretchCombine<true>(dst, d.left, d.top, mx, my, src, rop, sn > dn);
   else if (mode == WHITEONBLACK && shrinks)
-    StretchCombine<false>(dst, d.left, d.top, mx, my, src, rop);
+    StretchCombine<false>(dst, d.left, d.top, mx, my, src, rop, sn > dn);
   else
     StretchPoint(dst, d.left, d.top, mx, my, src, rop);
   return RECT{d.left + mx.first, d.top + my.first, d.left + mx.last, d.top + my.last};

@@ -1,6 +1,9 @@
 // The DC state that metafiles lean on: the clip rectangle, SaveDC / RestoreDC and text alignment.
 #include "fixture.h"
 
+#include <functional>
+#include <tuple>
+
 namespace gdi {
 namespace {
 using testing::MemDC;

@@ -106,6 +106,45 @@ TEST(StretchBlt, ClipsToBothSurfaces) {
   }
 }
 
+TEST(StretchBlt, AndAndOrShrinksCombineEverySourcePixelOfTheirSpan) {
+  // Geometries with uneven spans, clipping on the source side and on the destination side.
+  struct Case { int dx, dy, dw, dh, sx, sy, sw, sh; };
+  const Case cases[] = {{0, 0, 5, 3, 0, 0, 13, 11}, {0, 0, 7, 7, -4, 2, 20, 9}, {-2, 1, 6, 4, 3, -3, 17, 12}, {0, 0, 3, 9, 0, 0, 11, 9},
+                          {0, 0, 8, 2, 0, 0, 5, 12}};  // enlarging across while shrinking down
+  MemDC src(16, 12);
+  uint32_t seed = 99;
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 16; ++x) {
+      seed = seed * 1664525 + 1013904223;
+      SetPixel(src.dc, x, y, seed >> 8 & 0xFFFFFF);
+    }
+  for (int mode : {BLACKONWHITE, WHITEONBLACK})
+    for (const Case& c : cases) {
+      MemDC dst(8, 8, RGB(1, 2, 3));
+      SetStretchBltMode(dst.dc, mode);
+      StretchBlt(dst.dc, c.dx, c.dy, c.dw, c.dh, src.dc, c.sx, c.sy, c.sw, c.sh, SRCCOPY);
+      for (int j = 0; j < c.dh; ++j)
+        for (int i = 0; i < c.dw; ++i) {
+          const int x = c.dx + i, y = c.dy + j;
+          if (x < 0 || y < 0 || x >= 8 || y >= 8) continue;
+          // The span of each axis: every source index that maps to this destination index.
+          auto span = [](int k, int d, int s, int start) {
+            return std::pair{start + k * s / d, start + (s > d ? (k + 1) * s / d : k * s / d + 1)};
+          };
+          const auto [x0, x1] = span(i, c.dw, c.sw, c.sx);
+          const auto [y0, y1] = span(j, c.dh, c.sh, c.sy);
+          bool any = false;
+          COLORREF v = mode == BLACKONWHITE ? 0xFFFFFF : 0;
+          for (int v0 = std::max(y0, 0); v0 < std::min(y1, 12); ++v0)
+            for (int u0 = std::max(x0, 0); u0 < std::min(x1, 16); ++u0) {
+              any = true;
+              v = mode == BLACKONWHITE ? (v & src.At(u0, v0)) : (v | src.At(u0, v0));
+            }
+          ASSERT_EQ(dst.At(x, y), any ? v : RGB(1, 2, 3)) << "mode " << mode << " case " << c.sw << "x" << c.sh << " at " << x << "," << y;
+        }
+    }
+}
+
 TEST(StretchBlt, ZeroOrNegativeSizesDrawNothing) {
   MemDC src(4, 4, RGB(5, 5, 5));
   const int sizes[][4] = {{0, 4, 4, 4}, {4, -2, 4, 4}, {4, 4, 0, 4}, {4, 4, 4, -4}, {-4, -4, -4, -4}};

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the fuzz targets in this folder: small pictures of every variant
 each decoder reads, made with Pillow (python3-pil) and by hand for the metafiles. The HEIF seed
-is made by libheif's encoder in the same way as the tests make theirs; it is kept as it is.
+is made by libheif's encoder in the same way as the tests make theirs, and the files named
+finding-* are inputs the fuzzers found (and that were fixed); both are kept as they are.
 Run: /usr/bin/python3 make_seeds.py"""
 import io
 import os

@@ -279,7 +279,7 @@ private:
     std::string text;
     for (std::size_t i = first; i < codes.size(); ++i) text.push_back(char(codes[i] & 0xFF));
     if (text.empty()) return;
-    FontSpec font;
+    FontDescription font;
     font.height = -(attr_.textHeight > 0 ? attr_.textHeight : 13);
     font.escapement = attr_.textRotation;
     font.weight = (attr_.textEffects & 1) ? gdi::FW_BOLD : gdi::FW_NORMAL;

@@ -85,6 +85,17 @@ void ReadCmykRows(Decoder& d) {
   }
 }
 
+// Four at a time, so that the compiler turns it into vector instructions: done one by one, this
+// pass costs a tenth of the whole decode.
+void ClearUnusedBytes(uint32_t* pixels, std::size_t count) {
+  constexpr uint32_t kColour = 0x00FFFFFF;
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    pixels[i] &= kColour, pixels[i + 1] &= kColour, pixels[i + 2] &= kColour, pixels[i + 3] &= kColour;
+  }
+  for (; i < count; ++i) pixels[i] &= kColour;
+}
+
 // BGRX rows are the surface's byte order; the X byte that libjpeg sets to 0xFF is cleared.
 void ReadRowsInPlace(Decoder& d) {
   JSAMPROW rows[16];
@@ -94,10 +105,7 @@ void ReadRowsInPlace(Decoder& d) {
     for (int i = 0; i < count; ++i) rows[i] = reinterpret_cast<JSAMPROW>(d.image.row(first + i));
     const int got = int(jpeg_read_scanlines(&d.cinfo, rows, JDIMENSION(count)));
     if (got == 0) break;
-    for (int i = 0; i < got; ++i) {
-      uint32_t* p = d.image.row(first + i);
-      for (int x = 0; x < d.image.width; ++x) p[x] &= 0x00FFFFFF;
-    }
+    ClearUnusedBytes(d.image.row(first), std::size_t(got) * std::size_t(d.image.width));
   }
 }
 

@@ -42,8 +42,8 @@ DeviceCanvas::~DeviceCanvas() {
   gdi::DeleteDC(dc_);
 }
 
-void DeviceCanvas::UsePen(const PenSpec& pen) {
-  if (pen_ && pen == penSpec_) return;
+void DeviceCanvas::UsePen(const PenDescription& pen) {
+  if (pen_ && pen == penMade_) return;
   // A pen is stamped along every line it draws, so its cost grows with its area: a damaged
   // record's pen of thousands of pixels would take minutes. No drawing needs one wider than this.
   constexpr int kWidestPen = 128;
@@ -52,23 +52,23 @@ void DeviceCanvas::UsePen(const PenSpec& pen) {
   if (!firstPen_) firstPen_ = previous;
   if (pen_) gdi::DeleteObject(pen_);
   pen_ = made;
-  penSpec_ = pen;
+  penMade_ = pen;
 }
 
-void DeviceCanvas::UseBrush(const BrushSpec& brush) {
-  if (brushChosen_ && brush == brushSpec_) return;
+void DeviceCanvas::UseBrush(const BrushDescription& brush) {
+  if (brushChosen_ && brush == brushMade_) return;
   gdi::HBRUSH made = brush.hollow ? gdi::HBRUSH(0) : gdi::CreateSolidBrush(brush.color);
   gdi::HGDIOBJ previous =
       gdi::SelectObject(dc_, made ? made : gdi::GetStockObject(gdi::NULL_BRUSH));
   if (!firstBrush_) firstBrush_ = previous;
   if (brush_) gdi::DeleteObject(brush_);
   brush_ = made;
-  brushSpec_ = brush;
+  brushMade_ = brush;
   brushChosen_ = true;
 }
 
-void DeviceCanvas::UseFont(const FontSpec& font) {
-  if (font_ && font == fontSpec_) return;
+void DeviceCanvas::UseFont(const FontDescription& font) {
+  if (font_ && font == fontMade_) return;
   gdi::HFONT made = gdi::CreateFont(font.height, font.width, font.escapement, font.escapement,
                                     font.weight, font.italic, font.underline, font.strikeOut,
                                     gdi::ANSI_CHARSET, gdi::OUT_DEFAULT_PRECIS,
@@ -78,7 +78,7 @@ void DeviceCanvas::UseFont(const FontSpec& font) {
   if (!firstFont_) firstFont_ = previous;
   if (font_) gdi::DeleteObject(font_);
   font_ = made;
-  fontSpec_ = font;
+  fontMade_ = font;
 }
 
 }  // namespace picture

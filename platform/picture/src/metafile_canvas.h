@@ -12,27 +12,27 @@
 
 namespace picture {
 
-struct PenSpec {
+struct PenDescription {
   int style = gdi::PS_SOLID;
   int width = 1;  // device pixels
   gdi::COLORREF color = 0;
-  bool operator==(const PenSpec&) const = default;
+  bool operator==(const PenDescription&) const = default;
 };
 
-struct BrushSpec {
+struct BrushDescription {
   bool hollow = false;
   gdi::COLORREF color = 0xFFFFFF;
-  bool operator==(const BrushSpec&) const = default;
+  bool operator==(const BrushDescription&) const = default;
 };
 
-struct FontSpec {
+struct FontDescription {
   int height = 0;       // device pixels; negative asks for the character height
   int width = 0;
   int escapement = 0;   // tenths of a degree, counter-clockwise on the device
   int weight = gdi::FW_NORMAL;
   bool italic = false, underline = false, strikeOut = false;
   std::string face;
-  bool operator==(const FontSpec&) const = default;
+  bool operator==(const FontDescription&) const = default;
 };
 
 // The gdi layer may set the unused top byte of the pixels it draws; pictures keep it 0.
@@ -54,9 +54,9 @@ public:
   int Clamp(double device) const;
 
   // Select an object of this description (made once, until the description changes).
-  void UsePen(const PenSpec& pen);
-  void UseBrush(const BrushSpec& brush);
-  void UseFont(const FontSpec& font);
+  void UsePen(const PenDescription& pen);
+  void UseBrush(const BrushDescription& brush);
+  void UseFont(const FontDescription& font);
 
 private:
   int reach_ = 0;
@@ -67,9 +67,9 @@ private:
   gdi::HBRUSH brush_ = 0;  // 0 while the hollow (stock) brush is chosen
   bool brushChosen_ = false;
   gdi::HFONT font_ = 0;
-  PenSpec penSpec_;
-  BrushSpec brushSpec_;
-  FontSpec fontSpec_;
+  PenDescription penMade_;
+  BrushDescription brushMade_;
+  FontDescription fontMade_;
 };
 
 }  // namespace picture

@@ -514,8 +514,8 @@ private:
     gdi::DeleteObject(brush);
   }
 
-  FontSpec DeviceFont() const {
-    FontSpec f;
+  FontDescription DeviceFont() const {
+    FontDescription f;
     f.height = canvas_.Clamp(state_.font.height * std::abs(ScaleY()));
     f.width = canvas_.Clamp(state_.font.width * std::abs(ScaleX()));
     const bool mirrored = (ScaleX() < 0) != (ScaleY() < 0);
@@ -534,7 +534,7 @@ private:
                        kBottom = 8, kBaseline = 24;
     if (text.empty()) return;
     const gdi::HDC dc = canvas_.dc();
-    const FontSpec font = DeviceFont();
+    const FontDescription font = DeviceFont();
     canvas_.UseFont(font);
     gdi::SetTextColor(dc, state_.textColor);
     gdi::SetBkColor(dc, state_.bkColor);

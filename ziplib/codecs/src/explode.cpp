@@ -5,6 +5,7 @@
 // first, byte by byte; the codes are sent complemented, so every lookup inverts the bits. Like
 // inflate there is a fast loop for symbols far from both buffer edges and a careful loop that
 // asks the reader for bits exactly as a plain decoder would.
+#include <algorithm>
 #include <memory>
 
 #include "bit_access.h"
@@ -32,6 +33,9 @@ constexpr std::size_t kLiteralCapacity = (1u << kLiteralBits) + 256 * (1u << (16
 constexpr std::size_t kSmallCapacity = (1u << kLengthBits) + 64 * (1u << (16 - kLengthBits));
 
 constexpr unsigned kMaxMatch = 66 + 255;
+// A fast-loop step writes at most the longest match; it must end before the window's edge,
+// where the careful loop flushes.
+constexpr std::size_t kFastOutputRoom = kMaxMatch + 1;
 // A fast-loop symbol takes at most 1 + 7 + 16 + 16 + 8 bits.
 constexpr std::size_t kFastInputMargin = 16;
 
@@ -105,7 +109,7 @@ class Exploder {
 
   int16_t Decode() {
     while (remaining_ > 0 && !io_.cancel_ && !io_.endOfInput_) {
-      if (io_.inEnd_ - io_.inPos_ >= kFastInputMargin && outPos_ + kMaxMatch <= kWindowSize) {
+      if (io_.inEnd_ - io_.inPos_ >= kFastInputMargin && outPos_ + kFastOutputRoom <= kWindowSize) {
         FastSymbols();
         continue;
       }
@@ -163,7 +167,7 @@ class Exploder {
     const uint8_t* in = io_.inBuffer_ + io_.inPos_;
     const uint8_t* const inLimit = io_.inBuffer_ + io_.inEnd_ - kFastInputMargin;
     uint8_t* out = block_ + outPos_;
-    uint8_t* const outLimit = block_ + kWindowSize - kMaxMatch;
+    uint8_t* const outLimit = block_ + kWindowSize - kFastOutputRoom;
     uint64_t bits = io_.bitBuffer_;
     unsigned count = io_.bitCount_;
     const Tables& t = *tables_;
@@ -211,8 +215,12 @@ class Exploder {
       }
     }
 
-    in -= count >> 3;
-    count &= 7;
+    // Give back the whole bytes the register read ahead, so the reader is where a byte-wise
+    // reader would be. Bytes it held from before the last refill are not in this block; they
+    // stay in the register.
+    std::size_t back = std::min<std::size_t>(count >> 3, static_cast<std::size_t>(in - io_.inBuffer_));
+    in -= back;
+    count -= static_cast<unsigned>(8 * back);
     io_.inPos_ = static_cast<std::size_t>(in - io_.inBuffer_);
     io_.bitBuffer_ = bits & Mask(count);
     io_.bitCount_ = count;

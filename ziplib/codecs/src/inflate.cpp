@@ -37,6 +37,9 @@ constexpr std::size_t kDistCapacity = (1u << kDistBits) + 32 * (1u << (15 - kDis
 constexpr std::size_t kCodeLengthCapacity = 1u << kCodeLengthBits;
 
 constexpr unsigned kMaxMatch = 258;
+// A fast-loop step writes at most a literal and the longest match; it must end before the
+// window's edge, where the careful loop flushes.
+constexpr std::size_t kFastOutputRoom = 1 + kMaxMatch + 1;
 // A fast-loop symbol takes at most 15 + 5 + 15 + 13 bits; one refill reads 8 bytes.
 constexpr std::size_t kFastInputMargin = 16;
 
@@ -226,7 +229,7 @@ class Inflater {
   int16_t Symbols(const BlockCodes& codes) {
     for (;;) {
       if (io_.cancel_ || io_.endOfInput_) return io_.cancel_ ? kDecodeCancelled : kDecodeInputEnded;
-      if (io_.inEnd_ - io_.inPos_ >= kFastInputMargin && outPos_ + kMaxMatch + 1 <= kWindowSize) {
+      if (io_.inEnd_ - io_.inPos_ >= kFastInputMargin && outPos_ + kFastOutputRoom <= kWindowSize) {
         int16_t result = FastSymbols(codes);
         if (result != kKeepGoing) return result;
         continue;
@@ -305,8 +308,7 @@ class Inflater {
     const uint8_t* in = io_.inBuffer_ + io_.inPos_;
     const uint8_t* const inLimit = io_.inBuffer_ + io_.inEnd_ - kFastInputMargin;
     uint8_t* out = block_ + outPos_;
-    // Room for a literal and then the longest match.
-    uint8_t* const outLimit = block_ + kWindowSize - kMaxMatch - 1;
+    uint8_t* const outLimit = block_ + kWindowSize - kFastOutputRoom;
     uint64_t bits = io_.bitBuffer_;
     unsigned count = io_.bitCount_;
     const uint32_t* litlen = codes.litlen;
@@ -374,9 +376,11 @@ class Inflater {
     }
 
     // Give back the whole bytes the register read ahead, so the reader is where a byte-wise
-    // reader would be.
-    in -= count >> 3;
-    count &= 7;
+    // reader would be. Bytes it held from before the last refill are not in this block; they
+    // stay in the register.
+    std::size_t back = std::min<std::size_t>(count >> 3, static_cast<std::size_t>(in - io_.inBuffer_));
+    in -= back;
+    count -= static_cast<unsigned>(8 * back);
     io_.inPos_ = static_cast<std::size_t>(in - io_.inBuffer_);
     io_.bitBuffer_ = bits & Mask(count);
     io_.bitCount_ = count;

@@ -126,6 +126,21 @@ TEST(Explode, AllFourVariantsDecodeLiteralsAndMatches) {
   }
 }
 
+TEST(Explode, OutputThatFillsTheWindowExactlyIsKept) {
+  // Longest matches after a run of literals that shifts where they fall, so that one ends
+  // exactly on the window's edge.
+  for (unsigned lead = 1; lead < 330; ++lead) {
+    SCOPED_TRACE(lead);
+    ImplodeWriter w(true, true);
+    for (unsigned i = 0; i < lead; ++i) w.Literal('x');
+    for (int i = 0; i < 300; ++i) w.Match(321, 1);
+    std::vector<uint8_t> expected(lead + 300 * 321, 'x');
+    DecodeRun run = ExplodeBytes(w.Finish(), Flags(true, true), expected.size());
+    ASSERT_EQ(run.result, kDecodeOk);
+    ASSERT_EQ(run.output, expected);
+  }
+}
+
 TEST(Explode, FirstMatchReachingBeforeTheStartGivesZeros) {
   ImplodeWriter w(false, false);
   std::vector<uint8_t> literals = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'};

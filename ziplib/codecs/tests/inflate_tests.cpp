@@ -122,6 +122,25 @@ TEST(Inflate, StoredBlocksAndMatchesCrossTheWindowEdge) {
   ExpectFlushBlocks(run, expected.size());
 }
 
+TEST(Inflate, OutputThatFillsTheWindowExactlyIsKept) {
+  // Literal + longest match pairs, after a run of literals that shifts where the pairs fall, so
+  // that some pair ends exactly on the window's edge.
+  for (unsigned lead = 1; lead < 260; ++lead) {
+    SCOPED_TRACE(lead);
+    BitWriter w;
+    w.Bits(1, 1).Bits(1, 2);
+    for (unsigned i = 0; i < lead; ++i) FixedSymbol(w, 'x');
+    for (int i = 0; i < 400; ++i) {
+      FixedSymbol(w, 'x');
+      FixedMatch(w, 258, 1);
+    }
+    FixedSymbol(w, 256);
+    DecodeRun run = InflateBytes(w.Finish());
+    ASSERT_EQ(run.result, kDecodeOk);
+    ASSERT_EQ(run.output, std::vector<uint8_t>(lead + 400 * 259, 'x'));
+  }
+}
+
 // A dynamic block header: all 288 literal/length and 32 distance codes, sent as plain lengths
 // with a three-symbol code-length code (5 -> "0", 8 -> "10", 9 -> "11"). `litlen` and `dist`
 // give the lengths (each 5, 8 or 9).

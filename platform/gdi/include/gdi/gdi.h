@@ -25,6 +25,7 @@ HWND GetDesktopWindow();  // 0: GetDC(GetDesktopWindow()) reads the desktop pict
 // bitmap goes into one memory DC at a time. DeleteObject refuses (returns 0) a stock object and a
 // bitmap selected into a DC; a pen, brush or font deleted while selected goes when the last DC
 // that holds it selects another or is deleted.
+//
 // A black bitmap; 0 for a size of zero or less, above 2^28 pixels, or memory that is not there.
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 HBRUSH CreateSolidBrush(COLORREF color);

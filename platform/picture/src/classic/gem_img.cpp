@@ -6,6 +6,7 @@
 #include "classic_formats.h"
 #include "pixels.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 

@@ -4,6 +4,7 @@
 #include "classic_formats.h"
 #include "pixels.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -67,6 +68,23 @@ std::vector<uint32_t> ReadColourMap(ByteReader& in, const Header& h) {
   return map;
 }
 
+// One row of file values into pixels; the kind of pixel is settled once per row.
+void ConvertRow(const Header& h, const std::vector<uint32_t>& map, const uint8_t* src, std::size_t pixelBytes, int width,
+                uint32_t* out) {
+  if (h.mapped()) {
+    for (int x = 0; x < width; ++x, src += pixelBytes) {
+      const std::size_t index = pixelBytes == 2 ? std::size_t(src[0] | src[1] << 8) : src[0];
+      out[x] = index < map.size() ? map[index] : kBlack;
+    }
+  } else if (h.grey()) {
+    for (int x = 0; x < width; ++x, src += pixelBytes) out[x] = Grey(src[0]);
+  } else if (pixelBytes == 2) {
+    for (int x = 0; x < width; ++x, src += 2) out[x] = TrueColour(src, 2);
+  } else {
+    for (int x = 0; x < width; ++x, src += pixelBytes) out[x] = Rgb(src[2], src[1], src[0]);
+  }
+}
+
 // The pixel values in file order, unpacking run-length packets.
 void ReadPixels(ByteReader& in, const Header& h, std::size_t pixelBytes, std::vector<uint8_t>& out) {
   if (!h.rle()) {
@@ -111,18 +129,8 @@ Image DecodeTga(Bytes data, const std::filesystem::path&) {
   for (int y = 0; y < image.height; ++y) {
     const uint8_t* src = raw.data() + std::size_t(topDown ? y : image.height - 1 - y) * h.width * pixelBytes;
     uint32_t* out = image.row(y);
-    for (int x = 0; x < image.width; ++x, src += pixelBytes) {
-      uint32_t colour;
-      if (h.mapped()) {
-        std::size_t index = pixelBytes == 2 ? std::size_t(src[0] | src[1] << 8) : src[0];
-        colour = index < map.size() ? map[index] : kBlack;
-      } else if (h.grey()) {
-        colour = Grey(src[0]);
-      } else {
-        colour = TrueColour(src, int(pixelBytes));
-      }
-      out[rightToLeft ? image.width - 1 - x : x] = colour;
-    }
+    ConvertRow(h, map, src, pixelBytes, image.width, out);
+    if (rightToLeft) std::reverse(out, out + image.width);
   }
   return image;
 }

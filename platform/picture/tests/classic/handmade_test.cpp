@@ -217,6 +217,22 @@ TEST(Bmp, Rle4OddRunsDeltaAndEndOfLine) {
                                                r, g, r, g, r, b, b}));
 }
 
+// ---- PCX ------------------------------------------------------------------------------------
+
+// Found by fuzzing: a palette size was once computed for 32 bits per pixel.
+TEST(Pcx, FourPlanesOfEightBitsAreColourWithTheFourthIgnored) {
+  std::vector<uint8_t> file = {0x0A, 5, 1, 8};
+  Le16(file, 0), Le16(file, 0), Le16(file, 1), Le16(file, 0);  // 2x1
+  file.resize(65, 0);
+  file.push_back(4);
+  Le16(file, 2);
+  file.resize(128, 0);
+  // Plane by plane: red, green, blue, alpha; 0xC1 escapes a value of 0xC0 or more.
+  file.insert(file.end(), {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0xC1, 0xFF, 0x00});
+  Image got = DecodeBytesAs(file, "pcx");
+  EXPECT_EQ(got.pixels, (std::vector<uint32_t>{0x103050, 0x204060}));
+}
+
 // ---- IFF ------------------------------------------------------------------------------------
 
 TEST(Iff, ExtraHalfBrightDoublesThePaletteAtHalfLevel) {
