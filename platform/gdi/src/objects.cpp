@@ -4,7 +4,11 @@
 #include "objects.h"
 
 #include <array>
-#include <new>
+#include <cstdlib>
+
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
 
 namespace gdi::detail {
 namespace {
@@ -62,8 +66,9 @@ std::array<HGDIOBJ, SYSTEM_FONT + 1>& StockTable() {
     s[SYSTEM_FONT] = AddObject(std::move(system), true);
     // The default bitmap of a new memory DC: one black pixel.
     Bitmap one;
-    one.owned.assign(1, kBlack);
-    one.view = PixelView{one.owned.data(), 1, 1, 4};
+    one.buffer = PixelBuffer::Allocate(1);
+    one.buffer.data()[0] = kBlack;
+    one.view = PixelView{one.buffer.data(), 1, 1, 4};
     s[kDefaultBitmap] = AddObject(std::move(one), true);
     return s;
   }();
@@ -72,7 +77,7 @@ std::array<HGDIOBJ, SYSTEM_FONT + 1>& StockTable() {
 
 // At most four buffers of 1 MiB or more, 256 MiB in all.
 struct PixelPool {
-  std::vector<std::vector<uint32_t>> buffers;
+  std::vector<PixelBuffer> buffers;
   size_t bytes = 0;
   static constexpr size_t kSmallest = (1u << 20) / 4, kMostBuffers = 4, kMostBytes = size_t(256) << 20;
 };
@@ -84,13 +89,30 @@ PixelPool& ThePool() {
 
 }  // namespace
 
-std::vector<uint32_t> TakePooledPixels(size_t count) {
+PixelBuffer PixelBuffer::Allocate(size_t count) {
+  constexpr size_t kHuge = size_t(2) << 20;
+  const size_t bytes = count * 4;
+  PixelBuffer b;
+  if (bytes >= kHuge) {
+    const size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+    b.data_ = static_cast<uint32_t*>(std::aligned_alloc(kHuge, rounded));
+#if defined(MADV_HUGEPAGE)
+    if (b.data_) madvise(b.data_, rounded, MADV_HUGEPAGE);  // a hint; nothing depends on it
+#endif
+  } else {
+    b.data_ = static_cast<uint32_t*>(std::aligned_alloc(64, (bytes + 63) / 64 * 64));
+  }
+  if (b.data_) b.count_ = count;
+  return b;
+}
+
+PixelBuffer TakePooledPixels(size_t count) {
   PixelPool& pool = ThePool();
   if (count < PixelPool::kSmallest) return {};
   // A buffer that fits without wasting more than half of itself.
   for (auto it = pool.buffers.begin(); it != pool.buffers.end(); ++it) {
     if (it->size() >= count && it->size() / 2 <= count) {
-      std::vector<uint32_t> found = std::move(*it);
+      PixelBuffer found = std::move(*it);
       pool.buffers.erase(it);
       pool.bytes -= found.size() * 4;
       return found;
@@ -99,7 +121,7 @@ std::vector<uint32_t> TakePooledPixels(size_t count) {
   return {};
 }
 
-void PoolPixels(std::vector<uint32_t>&& pixels) {
+void PoolPixels(PixelBuffer&& pixels) {
   PixelPool& pool = ThePool();
   if (pixels.size() < PixelPool::kSmallest || pixels.size() * 4 > PixelPool::kMostBytes) return;
   pool.buffers.push_back(std::move(pixels));
@@ -123,7 +145,8 @@ HANDLE16 AddObject(Object&& object, bool stock) {
       slot.selections = 0;
       slot.deletePending = false;
       if (!stock) ++t.live;
-      if (auto* b = std::get_if<Bitmap>(slot.object.get()); b && !b->owned.empty()) b->view.pixels = b->owned.data();
+      // An adopted vector's pixels stay where they were through the moves; point at them.
+      if (auto* b = std::get_if<Bitmap>(slot.object.get()); b && !b->adopted.empty()) b->view.pixels = b->adopted.data();
       return HANDLE16(h);
     }
   }
@@ -180,16 +203,11 @@ HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
   if (width <= 0 || height <= 0 || (long long)width * height > kMaxBitmapPixels) return 0;
   Bitmap b;
   const size_t count = size_t(width) * size_t(height);
-  b.owned = TakePooledPixels(count);
-  b.clearPending = !b.owned.empty();
-  if (b.owned.empty()) {
-    try {
-      b.owned.assign(count, kBlack);
-    } catch (const std::bad_alloc&) {
-      return 0;
-    }
-  }
-  b.view = PixelView{nullptr, width, height, std::ptrdiff_t(width) * 4};
+  b.buffer = TakePooledPixels(count);
+  if (b.buffer.empty()) b.buffer = PixelBuffer::Allocate(count);
+  if (b.buffer.empty()) return 0;
+  b.clearPending = true;
+  b.view = PixelView{b.buffer.data(), width, height, std::ptrdiff_t(width) * 4};
   return AddObject(std::move(b));
 }
 
@@ -197,7 +215,7 @@ HBITMAP CreateBitmapFromPixels(int width, int height, std::vector<uint32_t>&& pi
   if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return 0;
   if (pixels.size() < size_t(width) * size_t(height)) return 0;
   Bitmap b;
-  b.owned = std::move(pixels);
+  b.adopted = std::move(pixels);
   b.view = PixelView{nullptr, width, height, std::ptrdiff_t(width) * 4};
   return AddObject(std::move(b));
 }

@@ -18,22 +18,49 @@ constexpr uint32_t kColorBits = 0x00FFFFFF;
 // The old platform's int: every coordinate argument is cut to signed 16 bits.
 inline int S16(int v) { return int16_t(uint16_t(unsigned(v))); }
 
-// Large pixel buffers of deleted bitmaps, kept for the next bitmap of that size: the effects make
+// Pixels the layer allocates itself, uninitialised. Buffers of 2 MiB or more are aligned to
+// 2 MiB and asked for huge pages: the narrow strips of the effects step through memory a row at a
+// time, and with 4 KiB pages nearly every row would miss the TLB.
+class PixelBuffer {
+ public:
+  PixelBuffer() = default;
+  static PixelBuffer Allocate(size_t count);  // empty when the memory is not there
+  PixelBuffer(PixelBuffer&& other) noexcept : data_(other.data_), count_(other.count_) {
+    other.data_ = nullptr, other.count_ = 0;
+  }
+  PixelBuffer& operator=(PixelBuffer&& other) noexcept {
+    std::swap(data_, other.data_), std::swap(count_, other.count_);
+    return *this;
+  }
+  PixelBuffer(const PixelBuffer&) = delete;
+  PixelBuffer& operator=(const PixelBuffer&) = delete;
+  ~PixelBuffer() { std::free(data_); }
+  uint32_t* data() const { return data_; }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+
+ private:
+  uint32_t* data_ = nullptr;
+  size_t count_ = 0;
+};
+
+// Large buffers of deleted bitmaps, kept for the next bitmap of about that size: the effects make
 // and free two screen-sized bitmaps on every call, and fresh memory costs page faults each time.
-std::vector<uint32_t> TakePooledPixels(size_t count);
-void PoolPixels(std::vector<uint32_t>&& pixels);
+PixelBuffer TakePooledPixels(size_t count);
+void PoolPixels(PixelBuffer&& pixels);
 
 struct Bitmap {
   PixelView view;
-  std::vector<uint32_t> owned;  // may hold more than width x height pixels (a pooled buffer)
-  std::function<void()> release;
+  PixelBuffer buffer;              // pixels the layer allocated (maybe more than needed, pooled)
+  std::vector<uint32_t> adopted;   // or pixels handed over by CreateBitmapFromPixels
+  std::function<void()> release;   // or pixels borrowed, given back through this
   HDC selectedInto = 0;
   bool clearPending = false;  // black on first access: a bitmap nobody draws on costs no fill
   Bitmap() = default;
   // Moves must keep the pixels where they are (views point into them), so there is no copy.
   Bitmap(Bitmap&& other) noexcept
-      : view(other.view), owned(std::move(other.owned)), release(std::move(other.release)),
-        selectedInto(other.selectedInto), clearPending(other.clearPending) {
+      : view(other.view), buffer(std::move(other.buffer)), adopted(std::move(other.adopted)),
+        release(std::move(other.release)), selectedInto(other.selectedInto), clearPending(other.clearPending) {
     other.release = nullptr;
   }
   Bitmap(const Bitmap&) = delete;
@@ -41,12 +68,12 @@ struct Bitmap {
   Bitmap& operator=(Bitmap&&) = delete;
   ~Bitmap() {
     if (release) release();
-    if (!owned.empty()) PoolPixels(std::move(owned));
+    if (!buffer.empty()) PoolPixels(std::move(buffer));
   }
   // The pixels, black if nothing has touched them yet.
   const PixelView& Pixels() {
     if (clearPending) {
-      std::fill_n(owned.data(), size_t(view.width) * size_t(view.height), kBlack);
+      std::fill_n(buffer.data(), size_t(view.width) * size_t(view.height), kBlack);
       clearPending = false;
     }
     return view;

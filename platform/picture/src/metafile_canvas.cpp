@@ -69,7 +69,12 @@ void DeviceCanvas::UseBrush(const BrushDescription& brush) {
 
 void DeviceCanvas::UseFont(const FontDescription& font) {
   if (font_ && font == fontMade_) return;
-  gdi::HFONT made = gdi::CreateFont(font.height, font.width, font.escapement, font.escapement,
+  // Glyphs are rasterised at their full size, at a cost that grows with the square of the height;
+  // a damaged record asking for letters of tens of thousands of pixels gets the tallest we draw.
+  constexpr int kTallestFont = 1024;
+  const int height = std::clamp(font.height, -kTallestFont, kTallestFont);
+  const int width = std::clamp(font.width, 0, kTallestFont);
+  gdi::HFONT made = gdi::CreateFont(height, width, font.escapement, font.escapement,
                                     font.weight, font.italic, font.underline, font.strikeOut,
                                     gdi::ANSI_CHARSET, gdi::OUT_DEFAULT_PRECIS,
                                     gdi::CLIP_DEFAULT_PRECIS, gdi::DEFAULT_QUALITY,
