@@ -16,7 +16,7 @@ extern const FormatEntry kHaloCutFormat;    // halo_cut.cpp
 extern const FormatEntry kIffFormat;        // iff_ilbm.cpp: ILBM and PBM
 extern const FormatEntry kHrzFormat;        // hrz.cpp
 extern const FormatEntry kPictorFormat;     // pictor.cpp: PC Paint / Pictor
-extern const FormatEntry kHaloPicFormat;    // halo_pic.cpp: recognised and refused
+extern const FormatEntry kHaloPicFormat;    // halo_pic.cpp: CGA, Hercules, EGA and VGA modes
 extern const FormatEntry kPfsArtFormat;     // pfs_art.cpp
 
 }  // namespace picture::classic

@@ -4,57 +4,17 @@
 // .PAL file of the same name beside it ("AH" header, entries in 512-byte blocks); without one
 // the indices become a grey ramp over the largest index used.
 #include "classic_formats.h"
+#include "halo_palette.h"
 #include "pixels.h"
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
 
 namespace picture::classic {
 
 namespace {
-
-constexpr std::size_t kPalHeader = 40, kPalBlock = 512;
-
-// The .PAL beside a .CUT: same stem, the extension in lower or upper case.
-std::optional<std::vector<uint8_t>> ReadSidePalette(const std::filesystem::path& path) {
-  if (path.empty()) return std::nullopt;
-  for (const char* ext : {".pal", ".PAL", ".Pal"}) {
-    std::filesystem::path pal = path;
-    pal.replace_extension(ext);
-    std::ifstream file(pal, std::ios::binary);
-    if (!file) continue;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (bytes.size() <= 64 * 1024) return bytes;
-  }
-  return std::nullopt;
-}
-
-// A Dr. Halo palette file, or nothing when the bytes are not one (a stray .PAL of another
-// program must not stop the picture from showing).
-std::optional<Palette> ParseHaloPalette(Bytes pal) {
-  if (pal.size() < kPalHeader || pal[0] != 'A' || pal[1] != 'H') return std::nullopt;
-  ByteReader in(pal);
-  in.seek(12);
-  const unsigned maxIndex = in.u16le();
-  const unsigned maxRed = std::max<unsigned>(in.u16le(), 1);
-  const unsigned maxGreen = std::max<unsigned>(in.u16le(), 1);
-  const unsigned maxBlue = std::max<unsigned>(in.u16le(), 1);
-  in.seek(kPalHeader);
-  Palette palette = GreyRamp(256);
-  auto scale = [](unsigned v, unsigned max) { return std::min(v, max) * 255u / max; };
-  for (unsigned i = 0; i <= std::min(maxIndex, 255u); ++i) {
-    // Entries never straddle a 512-byte block; the rest of a block is padding.
-    if (kPalBlock - in.position() % kPalBlock < 6) in.seek(std::min(pal.size(), (in.position() / kPalBlock + 1) * kPalBlock));
-    if (in.remaining() < 6) break;
-    const unsigned r = in.u16le(), g = in.u16le(), b = in.u16le();
-    palette[i] = Rgb(scale(r, maxRed), scale(g, maxGreen), scale(b, maxBlue));
-  }
-  return palette;
-}
 
 void DecodeLine(Bytes packed, uint8_t* out, std::size_t width) {
   ByteReader in(packed);
@@ -87,11 +47,12 @@ Image DecodeCut(Bytes data, const std::filesystem::path& path) {
     const uint16_t length = in.u16le();
     DecodeLine(in.bytes(length), indices.data() + std::size_t(y) * width, std::size_t(width));
   }
-  std::optional<Palette> palette;
-  if (auto side = ReadSidePalette(path)) palette = ParseHaloPalette(*side);
-  if (!palette) palette = GreyRamp(unsigned(*std::max_element(indices.begin(), indices.end())) + 1);
+  Palette palette = GreyRamp(256);
+  auto side = ReadSidePalette(path);
+  if (!side || !ApplyHaloPalette(*side, palette, HaloPaletteKind::Any))
+    palette = GreyRamp(unsigned(*std::max_element(indices.begin(), indices.end())) + 1);
   Image image = MakeImage(width, height, 8);
-  for (std::size_t i = 0; i < indices.size(); ++i) image.pixels[i] = (*palette)[indices[i]];
+  for (std::size_t i = 0; i < indices.size(); ++i) image.pixels[i] = palette[indices[i]];
   return image;
 }
 

@@ -196,9 +196,9 @@ TEST(DamagedHeaders, ContentDecidesOverTheExtension) {
   bmp.resize(54 + 16);
   EXPECT_EQ(DecodeError(bmp, "pcx"), 0);
   EXPECT_EQ(DecodeError(PictorHeader(65535, 65535, 0x08), "tga"), 20002);
-  // Dr. Halo's own screen files share .PIC with PC Paint: recognised, and refused as a type we
-  // cannot decode rather than misread.
-  std::vector<uint8_t> halo = {'A', 'H', 0x01, 0x00, 0x00, 0x00, 0x02, 0x15, 0x00, 0x00, 0x04, 0x00};
+  // Dr. Halo's own screen files share .PIC with PC Paint: told apart by content, and a graphics
+  // mode we do not know is refused as a type we cannot decode rather than misread.
+  std::vector<uint8_t> halo = {'A', 'H', 0x01, 0x00, 0x00, 0x00, 0x02, 0x15, 0x00, 0x00, 0x0A, 0x00};
   Pad(halo, 200);
   EXPECT_EQ(DecodeError(halo, "pic"), 20013);
 }
