@@ -38,7 +38,9 @@ TEST(Registry, ContentDecidesOverTheExtension) {
 }
 
 TEST(Registry, ExtensionsAreMatchedWithoutRegardToCase) {
-  const auto bytes = ReadBytes(Sample("jpg/hopper.jpg"));
+  const auto file = Sample("jpg/hopper.jpg");
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no shared test pictures";
+  const auto bytes = ReadBytes(file);
   ASSERT_FALSE(bytes.empty());
   EXPECT_EQ(ChooseFormat(bytes, ".JPG")->name, "JPEG");
   EXPECT_EQ(ChooseFormat(bytes, "Jpeg")->name, "JPEG");
