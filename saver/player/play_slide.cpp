@@ -151,6 +151,8 @@ void PlaySlide(PlayerWindow& window, int row) {
   });
   if (Stop()) return;
   trap([] { forms::DoEvents(); });
+  // A close that went through just now unloaded the work surface; decoding would bring it back.
+  if (Stop()) return;
   // A slide without a picture (the spare row) shows, plays and measures nothing.
   if (NamesNoFile(path) || name.empty()) return;
 
@@ -198,6 +200,9 @@ void PlaySlide(PlayerWindow& window, int row) {
     if (!slide[field::EffectNumber].empty()) {
       trap([&] { PlaceImage(window, row); });
       trap([] { forms::DoEvents(); });
+      // A show that ended while events ran has closed its window and unloaded the compose
+      // picture: the transition would animate on nothing.
+      if (Stop()) return;
       drawn = true;
       PictureRect rect{0, 0, window.Work().compose.width(), window.Work().compose.height()};
       if (slide[field::ImageAreaOnly] == "True" && slide[field::Position] != "Tile") rect = window.Picture();
@@ -206,6 +211,7 @@ void PlaySlide(PlayerWindow& window, int row) {
         show.show();
         forms::DoEvents();
       });
+      if (Stop()) return;
       trap([&] {
         Zephyra::Get().DoEffect(dest, static_cast<int16_t>(rect.x), static_cast<int16_t>(rect.y),
                                 static_cast<int16_t>(rect.w), static_cast<int16_t>(rect.h), source, 0, 0,
@@ -246,6 +252,7 @@ void PlaySlide(PlayerWindow& window, int row) {
     trap([] { forms::DoEvents(); });
     trap([&] { PlaceImage(window, row); });
     trap([] { forms::DoEvents(); });
+    if (Stop()) return;
     FlyOverlay(window);
     trap([] { forms::DoEvents(); });
     tf1 = Now();
@@ -253,8 +260,8 @@ void PlaySlide(PlayerWindow& window, int row) {
   if (header.UseOverlay) slide[field::OverlayTime] = forms::NumberText((tf1 - tf0) + (tg1 - tg0));
 
   // The staging picture's memory goes; what was composed stays, for the password's repaint and
-  // the next slide's "clear first".
-  trap([&] { window.Work().staging.Release(); });
+  // the next slide's "clear first". A close during the flight unloaded it all: it stays so.
+  if (window.HasWorkSurface()) trap([&] { window.Work().staging.Release(); });
   slide[field::LoadTime] = forms::NumberText((t1 - t0) + (tw - tp));
 }
 

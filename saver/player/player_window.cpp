@@ -58,6 +58,9 @@ PlayerWindow::PlayerWindow(ProgramState& state, QWidget* parent)
   setPalette(black);
   setAutoFillBackground(true);
   loadingLabel_->setAlignment(Qt::AlignCenter);
+  // The pointer over the label is over the picture: its moves count there, and a click on it
+  // is no click on the window itself.
+  loadingLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
   loadingLabel_->setStyleSheet(QStringLiteral("QLabel { color: white; background: black; padding: 6px; }"));
   showPicture_->onMouseMove = [this](int x, int y) {
     if (x + showPicture_->x() < width() - 10 && y + showPicture_->y() < height() - 10) MotionCheck(x, y);
@@ -125,9 +128,15 @@ void PlayerWindow::Cover(const QRect& area) {
 void PlayerWindow::LayOut() {
   showPicture_->setGeometry(0, 0, width(), height());
   showPicture_->SyncSurface();
+  CentreLoadingLabel();
+  // A new compose picture only for a new size: the one there holds the slide on the screen.
+  const int w = showPicture_->ScaleWidth(), h = showPicture_->ScaleHeight();
+  if (work_ && (work_->compose.width() != w || work_->compose.height() != h)) work_->compose.Resize(w, h);
+}
+
+void PlayerWindow::CentreLoadingLabel() {
   loadingLabel_->adjustSize();
   loadingLabel_->move((width() - loadingLabel_->width()) / 2, (height() - loadingLabel_->height()) / 2);
-  if (work_) work_->compose.Resize(showPicture_->ScaleWidth(), showPicture_->ScaleHeight());
 }
 
 void PlayerWindow::resizeEvent(QResizeEvent*) {
@@ -137,11 +146,13 @@ void PlayerWindow::resizeEvent(QResizeEvent*) {
 
 bool PlayerWindow::event(QEvent* event) {
   bool handled = QWidget::event(event);
-  if (event->type() == QEvent::WindowActivate && !showStarted_) FirstActivation();
+  if (event->type() == QEvent::WindowActivate && !activated_) FirstActivation();
   return handled;
 }
 
 void PlayerWindow::FirstActivation() {
+  // Marked at once: the events it lets run can activate the window again before it is done.
+  activated_ = true;
   forms::Trap trap;
   trap([&] { forms::DoEvents(); });
   showStarted_ = true;
@@ -192,7 +203,7 @@ void PlayerWindow::keyPressEvent(QKeyEvent*) { close(); }
 
 void PlayerWindow::ShowLoadingText(const std::string& text) {
   loadingLabel_->setText(QString::fromStdString(text));
-  LayOut();
+  CentreLoadingLabel();
   loadingLabel_->show();
   loadingLabel_->raise();
 }

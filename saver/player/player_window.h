@@ -53,6 +53,7 @@ public:
   QLabel& LoadingLabel() { return *loadingLabel_; }
   forms::FormTimer& ShowTimer() { return showTimer_; }
   WorkSurface& Work();  // loaded when first used
+  bool HasWorkSurface() const { return work_ != nullptr; }
   void UnloadWorkSurface() { work_.reset(); }
 
   bool FirstTick() const { return firstTick_; }
@@ -81,6 +82,7 @@ private:
   void CaptureDesktop();
   void FirstActivation();
   void LayOut();
+  void CentreLoadingLabel();
   bool PasswordLetsClose();
   void CloseIfStopRequested();
 
@@ -93,6 +95,7 @@ private:
   int currentSlide_ = -1;
   int lastRow_ = 0;
   bool showStarted_ = false;
+  bool activated_ = false;  // the first activation has begun
   bool firstTick_ = true;
   bool flight_ = false;
   OverlayParams overlay_;

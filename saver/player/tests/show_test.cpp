@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include <QApplication>
@@ -306,6 +307,94 @@ TEST_F(PlayerTest, APictureThatCannotBeDecodedShowsItsErrorInTheLoadingLabel) {
   window.close();
 }
 
+TEST_F(PlayerTest, AMessageInTheLoadingLabelLeavesTheComposedSlideAlone) {
+  // The label shows errors in the middle of a slide (a missing effects library, a music file
+  // that will not open); the slide composed so far must still reach the screen.
+  WriteSolidBmp(folder.path / "red.bmp", 64, 48, kRed);
+  std::string f = folder.Prefix();
+  ProgramState state = StateWith(f, {PictureSlide(f, "red.bmp")});
+  PlayerWindow window(state);
+  Start(window);
+  window.TimerTick();
+  const int cx = window.ShowPicture().ScaleWidth() / 2, cy = window.ShowPicture().ScaleHeight() / 2;
+  ASSERT_EQ(ComposePixel(window, cx, cy), kRed);
+  window.ShowLoadingText("Error : Error in loading DLL");
+  EXPECT_EQ(ComposePixel(window, cx, cy), kRed);
+  window.Cover(window.geometry());  // laid out again at the same size
+  EXPECT_EQ(ComposePixel(window, cx, cy), kRed);
+  EXPECT_TRUE(window.LoadingLabel().isVisible());
+  window.close();
+}
+
+TEST_F(PlayerTest, TheLoadingLabelTakesNoPointerInput) {
+  // Over the label the pointer is over the picture: its moves count as moves over the picture
+  // and a click there does not end the show.
+  ProgramState state = StateWith(folder.Prefix(), {});
+  PlayerWindow window(state);
+  Start(window);
+  ASSERT_TRUE(window.LoadingLabel().isVisible());
+  QPoint centre = window.LoadingLabel().geometry().center();
+  QWidget* target = window.childAt(centre);
+  EXPECT_EQ(target, &window.ShowPicture());
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(centre), window.mapToGlobal(QPointF(centre)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target ? target : &window, &press);
+  EXPECT_TRUE(window.isVisible());
+  window.close();
+}
+
+TEST_F(PlayerTest, AShowEndedInTheMiddleOfASlideDrawsNothingMore) {
+  // The user ends the show while a slide is on its way (the moves arrive while it lets events
+  // run): what is left of the slide must not animate on the closed window nor bring back the
+  // off-screen pictures the close unloaded.
+  WriteSolidBmp(folder.path / "red.bmp", 64, 48, kRed);
+  std::string f = folder.Prefix();
+  enum class Moment { BeforeTheTick, WithTheCompose, WithTheFlightsCompose, WithAFlightFrame };
+  struct Case {
+    const char* when;
+    Moment moment;  // the moves are posted then and arrive at the next events run
+  } cases[] = {{"before the picture loads", Moment::BeforeTheTick},
+               {"before the transition", Moment::WithTheCompose},
+               {"before the flight", Moment::WithTheFlightsCompose},
+               {"during the flight", Moment::WithAFlightFrame}};
+  for (const Case& c : cases) {
+    ResetFlags();
+    std::vector<Slide> slides = {PictureSlide(f, "red.bmp", "Ctr", "44")};
+    slides[0][field::OverlayText] = "Goodbye";
+    ProgramState state = StateWith(f, slides);
+    state.show.header.UseOverlay = -1;
+    PlayerWindow window(state);
+    Start(window);
+    const gdi::HDC screen = window.ShowPicture().hdc(), compose = window.Work().compose.hdc();
+    auto postMoves = [&] {
+      for (int i = 1; i <= 4; ++i) {
+        QPointF at(40.0 * i, 40.0 * i);
+        QCoreApplication::postEvent(&window.ShowPicture(),
+                                    new QMouseEvent(QEvent::MouseMove, at, window.ShowPicture().mapToGlobal(at),
+                                                    Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+      }
+    };
+    bool posted = c.moment == Moment::BeforeTheTick;
+    if (posted) postMoves();
+    int lateDrawing = 0;
+    gdi::SetBlitObserver([&](const gdi::BlitCall& call) {
+      if (call.dest == screen && !window.isVisible()) ++lateDrawing;
+      bool now = (c.moment == Moment::WithTheCompose && call.dest == compose && !window.FlightFlag()) ||
+                 (c.moment == Moment::WithTheFlightsCompose && call.dest == compose && window.FlightFlag()) ||
+                 (c.moment == Moment::WithAFlightFrame && call.dest == screen && window.FlightFlag());
+      if (posted || !now) return;
+      posted = true;
+      postMoves();
+    });
+    window.TimerTick();
+    gdi::SetBlitObserver({});
+    EXPECT_TRUE(posted) << c.when;
+    EXPECT_FALSE(window.isVisible()) << c.when;
+    EXPECT_EQ(lateDrawing, 0) << c.when;
+    EXPECT_FALSE(window.HasWorkSurface()) << c.when;
+  }
+}
+
 TEST_F(PlayerTest, TypingFourDistantKeysOverThePictureEndsTheShow) {
   ProgramState state = StateWith(folder.Prefix(), {});
   PlayerWindow window(state);
@@ -342,6 +431,14 @@ TEST_F(PlayerTest, WaitSecondsReturnsAtOnceWhenItMustAndEarlyWhenTheUserIsActive
   WaitSeconds(5);
   EXPECT_LT(clock.elapsed(), 1000);
   EXPECT_GE(clock.elapsed(), 140);
+
+  // A refused password clears the user's activity and the show goes on: its next wait (the
+  // three seconds of a missing picture's message) is a whole wait again.
+  EXPECT_FALSE(Flags().WaitBusy);
+  Flags().UserActive = false;
+  clock.restart();
+  WaitSeconds(0.3);
+  EXPECT_GE(clock.elapsed(), 250);
 }
 
 TEST(ZephyraTest, AMissingLibraryRaisesTheLoadErrorInsteadOfCrashing) {
@@ -421,6 +518,23 @@ TEST_F(MusicTest, WithoutRepeatOnlyMusicThatHasStoppedStartsAgain) {
   commands.clear();
   window.TimerTick();
   EXPECT_EQ(commands, (std::vector<std::string>{"status scrMid mode", "seek scrMid to start", "play scrMid"}));
+  window.close();
+}
+
+TEST_F(MusicTest, TheMusicOpensOnceWhenTheWindowIsActivatedAgainDuringItsFirstActivation) {
+  testing::WriteTinyMidi(folder.path / "tune.mid");
+  ProgramState state = MusicShow(false, folder.Prefix());
+  PlayerWindow window(state);
+  window.Load();
+  window.show();
+  // A second activation waits in the queue; the first one lets events run before it is done.
+  QCoreApplication::postEvent(&window, new QEvent(QEvent::WindowActivate));
+  QEvent activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(&window, &activate);
+  RunEventsFor(50);
+  ASSERT_TRUE(window.ShowStarted());
+  EXPECT_EQ(std::count_if(commands.begin(), commands.end(), [](const std::string& c) { return c.starts_with("open "); }),
+            1);
   window.close();
 }
 
