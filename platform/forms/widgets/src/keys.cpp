@@ -5,11 +5,59 @@
 #include <QKeyEvent>
 
 namespace forms {
+namespace {
+
+// Virtual-key codes beyond the ones the program names, for the US layout's punctuation, the
+// keypad and the lock keys, so that each key counts as a key of its own.
+constexpr int kVkCapital = 0x14, kVkSnapshot = 0x2C, kVkLeftWin = 0x5B, kVkApps = 0x5D, kVkNumpad0 = 0x60,
+              kVkMultiply = 0x6A, kVkAdd = 0x6B, kVkSubtract = 0x6D, kVkDecimal = 0x6E, kVkDivide = 0x6F,
+              kVkF13 = 0x7C, kVkNumLock = 0x90, kVkScroll = 0x91, kVkOem1 = 0xBA, kVkOemPlus = 0xBB,
+              kVkOemComma = 0xBC, kVkOemMinus = 0xBD, kVkOemPeriod = 0xBE, kVkOem2 = 0xBF, kVkOem3 = 0xC0,
+              kVkOem4 = 0xDB, kVkOem5 = 0xDC, kVkOem6 = 0xDD, kVkOem7 = 0xDE;
+
+int KeypadKey(int key) {
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return kVkNumpad0 + (key - Qt::Key_0);
+  switch (key) {
+    case Qt::Key_Asterisk: return kVkMultiply;
+    case Qt::Key_Plus: return kVkAdd;
+    case Qt::Key_Minus: return kVkSubtract;
+    case Qt::Key_Period:
+    case Qt::Key_Comma: return kVkDecimal;
+    case Qt::Key_Slash: return kVkDivide;
+    default: return 0;
+  }
+}
+
+int PunctuationKey(int key) {
+  switch (key) {
+    case Qt::Key_Semicolon: case Qt::Key_Colon: return kVkOem1;
+    case Qt::Key_Equal: case Qt::Key_Plus: return kVkOemPlus;
+    case Qt::Key_Comma: case Qt::Key_Less: return kVkOemComma;
+    case Qt::Key_Minus: case Qt::Key_Underscore: return kVkOemMinus;
+    case Qt::Key_Period: case Qt::Key_Greater: return kVkOemPeriod;
+    case Qt::Key_Slash: case Qt::Key_Question: return kVkOem2;
+    case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: return kVkOem3;
+    case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return kVkOem4;
+    case Qt::Key_Backslash: case Qt::Key_Bar: return kVkOem5;
+    case Qt::Key_BracketRight: case Qt::Key_BraceRight: return kVkOem6;
+    case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return kVkOem7;
+    case Qt::Key_CapsLock: return kVkCapital;
+    case Qt::Key_NumLock: return kVkNumLock;
+    case Qt::Key_ScrollLock: return kVkScroll;
+    case Qt::Key_Print: return kVkSnapshot;
+    case Qt::Key_Meta: case Qt::Key_Super_L: case Qt::Key_Super_R: return kVkLeftWin;
+    case Qt::Key_Menu: return kVkApps;
+    default: return 0;
+  }
+}
+
+}  // namespace
 
 int VirtualKeyFromQt(int key) {
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
   if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return user::VK_F1 + (key - Qt::Key_F1);
+  if (key >= Qt::Key_F13 && key <= Qt::Key_F24) return kVkF13 + (key - Qt::Key_F13);
   switch (key) {
     case Qt::Key_Backspace: return user::VK_BACK;
     case Qt::Key_Tab: return user::VK_TAB;
@@ -31,10 +79,14 @@ int VirtualKeyFromQt(int key) {
     case Qt::Key_Down: return user::VK_DOWN;
     case Qt::Key_Insert: return user::VK_INSERT;
     case Qt::Key_Delete: return user::VK_DELETE;
-    default: return 0;
+    default: return PunctuationKey(key);
   }
 }
 
-int VirtualKey(const QKeyEvent& event) { return VirtualKeyFromQt(event.key()); }
+int VirtualKey(const QKeyEvent& event) {
+  if (event.modifiers() & Qt::KeypadModifier)
+    if (int keypad = KeypadKey(event.key())) return keypad;
+  return VirtualKeyFromQt(event.key());
+}
 
 }  // namespace forms

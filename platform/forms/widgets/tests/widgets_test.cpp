@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -200,8 +201,18 @@ TEST(KeysTest, QtKeysBecomeVirtualKeyCodes) {
     int qt, vk;
   } cases[] = {{Qt::Key_A, 'A'},        {Qt::Key_Z, 'Z'},         {Qt::Key_5, '5'},
                {Qt::Key_Shift, 0x10},   {Qt::Key_Left, 0x25},     {Qt::Key_Escape, 0x1B},
-               {Qt::Key_F1, 0x70},      {Qt::Key_Enter, 0x0D},    {Qt::Key_unknown, 0}};
+               {Qt::Key_F1, 0x70},      {Qt::Key_Enter, 0x0D},    {Qt::Key_unknown, 0},
+               {Qt::Key_Semicolon, 0xBA}, {Qt::Key_Comma, 0xBC},   {Qt::Key_Slash, 0xBF},
+               {Qt::Key_CapsLock, 0x14}, {Qt::Key_F13, 0x7C}};
   for (const Case& c : cases) EXPECT_EQ(forms::VirtualKeyFromQt(c.qt), c.vk) << c.qt;
+
+  // Keypad keys are keys of their own, not the digits and signs of the main block.
+  QKeyEvent keypadSeven(QEvent::KeyPress, Qt::Key_7, Qt::KeypadModifier);
+  QKeyEvent mainSeven(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier);
+  QKeyEvent keypadMinus(QEvent::KeyPress, Qt::Key_Minus, Qt::KeypadModifier);
+  EXPECT_EQ(forms::VirtualKey(keypadSeven), 0x67);
+  EXPECT_EQ(forms::VirtualKey(mainSeven), '7');
+  EXPECT_EQ(forms::VirtualKey(keypadMinus), 0x6D);
 }
 
 }  // namespace
