@@ -43,7 +43,7 @@ void Table(ByteWriter& w) {
   for (std::uint32_t c : kColours) w.u8(c >> 16).u8((c >> 8) & 0xFF).u8(c & 0xFF);
 }
 
-struct GifSpec {
+struct GifLayout {
   int screenWidth = 10, screenHeight = 8;
   int left = 2, top = 3, width = 6, height = 4;
   bool globalTable = true, localTable = false;
@@ -52,7 +52,7 @@ struct GifSpec {
 
 unsigned IndexAt(int x, int y) { return unsigned(x + y * 3) % 8; }
 
-std::vector<std::uint8_t> MakeGif(const GifSpec& s) {
+std::vector<std::uint8_t> MakeGif(const GifLayout& s) {
   ByteWriter w;
   for (char c : std::string("GIF89a")) w.u8(c);
   w.u16(unsigned(s.screenWidth)).u16(unsigned(s.screenHeight)).u8(s.globalTable ? 0x82 : 0x00).u8(0).u8(0);
@@ -71,11 +71,11 @@ std::vector<std::uint8_t> MakeGif(const GifSpec& s) {
 
 TEST(Gif, TheImageSitsOnItsScreenWithTransparentPixelsBlack) {
   for (bool local : {false, true}) {
-    GifSpec spec;
-    spec.globalTable = !local;
-    spec.localTable = local;
-    spec.transparent = 2;
-    const DecodedPicture d = DecodeNamed(MakeGif(spec), "a.gif");
+    GifLayout layout;
+    layout.globalTable = !local;
+    layout.localTable = local;
+    layout.transparent = 2;
+    const DecodedPicture d = DecodeNamed(MakeGif(layout), "a.gif");
     ASSERT_EQ(d.image.width, 10);
     ASSERT_EQ(d.image.height, 8);
     for (int y = 0; y < 8; ++y)
@@ -89,17 +89,17 @@ TEST(Gif, TheImageSitsOnItsScreenWithTransparentPixelsBlack) {
 }
 
 TEST(Gif, AnImageReachingPastItsScreenWidensThePicture) {
-  GifSpec spec;
-  spec.screenWidth = 4, spec.screenHeight = 4;
-  const DecodedPicture d = DecodeNamed(MakeGif(spec), "a.gif");
+  GifLayout layout;
+  layout.screenWidth = 4, layout.screenHeight = 4;
+  const DecodedPicture d = DecodeNamed(MakeGif(layout), "a.gif");
   EXPECT_EQ(d.image.width, 8);
   EXPECT_EQ(d.image.height, 7);
 }
 
 TEST(Gif, WithoutAnyColourTableTheIndicesAreGreys) {
-  GifSpec spec;
-  spec.globalTable = false;
-  const DecodedPicture d = DecodeNamed(MakeGif(spec), "a.gif");
+  GifLayout layout;
+  layout.globalTable = false;
+  const DecodedPicture d = DecodeNamed(MakeGif(layout), "a.gif");
   EXPECT_EQ(d.image.row(3)[3], IndexAt(1, 0) * 0x010101u);
 }
 
@@ -121,7 +121,7 @@ TEST(Gif, DamageGivesTheLoadErrorOfItsKind) {
   // Cut inside the image data.
   EXPECT_EQ(DecodeErrorOf({good.begin(), good.end() - 6}, "a.gif"), 20003);
   // Cut inside an extension.
-  GifSpec transparent;
+  GifLayout transparent;
   transparent.transparent = 1;
   const std::vector<std::uint8_t> withExtension = MakeGif(transparent);
   EXPECT_EQ(DecodeErrorOf({withExtension.begin(), withExtension.begin() + 13 + 24 + 4}, "a.gif"), 20003);
@@ -132,10 +132,10 @@ TEST(Gif, DamageGivesTheLoadErrorOfItsKind) {
 }
 
 TEST(Gif, AScreenOrImageBeyondWhatCanBeHeldFailsBeforeDecoding) {
-  GifSpec screen;
+  GifLayout screen;
   screen.screenWidth = screen.screenHeight = 65535;
   EXPECT_EQ(DecodeErrorOf(MakeGif(screen), "a.gif"), 20002);
-  GifSpec image;
+  GifLayout image;
   image.left = 65000;
   EXPECT_EQ(DecodeErrorOf(MakeGif(image), "a.gif"), 20002);
 }
