@@ -4,6 +4,7 @@
 
 #include <pixman.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -18,30 +19,28 @@ double MemcpySeconds(size_t bytes) {
   });
 }
 
-double RowMemcpySeconds(int width, int height, int strip, bool vertical) {
-  std::vector<uint32_t> from(size_t(width) * height, 0x12345678), to(size_t(width) * height, 0);
-  const size_t stride = size_t(width);
+double RowMemcpySeconds(const gdi::PixelView& from, const gdi::PixelView& to, int strip, bool vertical) {
+  const int width = from.width, height = from.height;
   return BestSeconds([&] {
     if (vertical) {
       for (int x = 0; x < width; x += strip) {
         const size_t bytes = size_t(std::min(strip, width - x)) * 4;
-        for (int y = 0; y < height; ++y)
-          std::memcpy(&to[y * stride + x], &from[y * stride + x], bytes);
-        asm volatile("" : : "r"(to.data()) : "memory");
+        for (int y = 0; y < height; ++y) std::memcpy(to.row(y) + x, from.row(y) + x, bytes);
+        asm volatile("" : : "r"(to.pixels) : "memory");
       }
     } else {
       for (int y0 = 0; y0 < height; y0 += strip) {
         for (int y = y0; y < std::min(height, y0 + strip); ++y)
-          std::memcpy(&to[y * stride], &from[y * stride], size_t(width) * 4);
-        asm volatile("" : : "r"(to.data()) : "memory");
+          std::memcpy(to.row(y), from.row(y), size_t(width) * 4);
+        asm volatile("" : : "r"(to.pixels) : "memory");
       }
     }
   });
 }
 
-double PixmanBoxSeconds(const uint32_t* src, int srcW, int srcH, uint32_t* dst, int dstW, int dstH) {
-  pixman_image_t* from = pixman_image_create_bits(PIXMAN_x8r8g8b8, srcW, srcH,
-                                                  const_cast<uint32_t*>(src), srcW * 4);
+double PixmanBoxSeconds(const gdi::PixelView& src, uint32_t* dst, int dstW, int dstH) {
+  const int srcW = src.width, srcH = src.height;
+  pixman_image_t* from = pixman_image_create_bits(PIXMAN_x8r8g8b8, srcW, srcH, src.pixels, int(src.stride));
   pixman_image_t* to = pixman_image_create_bits(PIXMAN_x8r8g8b8, dstW, dstH, dst, dstW * 4);
   const double sx = double(srcW) / dstW, sy = double(srcH) / dstH;
   pixman_transform_t scale;

@@ -25,7 +25,7 @@ namespace {
 struct Settings {
   int width = 1920, height = 1080, grain = 8;
   std::set<int> effects;  // empty: all of them
-  bool blitsOnly = false;
+  bool blitsOnly = false, effectsOnly = false;
 };
 
 bool ParseArgs(int argc, char** argv, Settings* s) {
@@ -47,6 +47,8 @@ bool ParseArgs(int argc, char** argv, Settings* s) {
       ++i;
     } else if (arg == "--blits-only") {
       s->blitsOnly = true;
+    } else if (arg == "--effects-only") {
+      s->effectsOnly = true;
     } else {
       return false;
     }
@@ -112,7 +114,7 @@ void BenchBlits(const Settings& s, double memcpyPerByte) {
         for (int y = 0; y < h; y += strip) gdi::BitBlt(to.dc(), 0, y, w, strip, from.dc(), 0, y, gdi::SRCCOPY);
       }
     });
-    const double rows = RowMemcpySeconds(w, h, strip, vertical);
+    const double rows = RowMemcpySeconds(from.view(), to.view(), strip, vertical);
     std::printf("BitBlt SRCCOPY strips %dx%d over the surface: %.3f ms, row-wise memcpy %.3f ms: "
                 "%.2fx (aim 0.8x or better)\n",
                 vertical ? strip : w, vertical ? h : strip, blits * 1e3, rows * 1e3, rows / blits);
@@ -123,7 +125,7 @@ void BenchBlits(const Settings& s, double memcpyPerByte) {
   const double halftone = BestSeconds(
       [&] { gdi::StretchBlt(to.dc(), 0, 0, w, h, big.dc(), 0, 0, 4000, 3000, gdi::SRCCOPY); }, 3, 0.5);
   std::vector<uint32_t> pixmanOut(size_t(w) * h);
-  const double pixman = PixmanBoxSeconds(big.pixels(), 4000, 3000, pixmanOut.data(), w, h);
+  const double pixman = PixmanBoxSeconds(big.view(), pixmanOut.data(), w, h);
   std::printf("StretchBlt HALFTONE 4000x3000 onto %dx%d: %.2f ms, pixman box filter %.2f ms: "
               "%.2fx pixman's speed (aim 5x or better)\n",
               w, h, halftone * 1e3, pixman * 1e3, pixman / halftone);
@@ -170,7 +172,7 @@ int main(int argc, char** argv) {
   Settings s;
   if (!ParseArgs(argc, argv, &s)) {
     std::fprintf(stderr,
-                 "usage: bench-effects [--size WxH] [--grain G] [--effects N,N,...] [--blits-only]\n");
+                 "usage: bench-effects [--size WxH] [--grain G] [--effects N,N,...] [--blits-only | --effects-only]\n");
     return 2;
   }
   const size_t bytes = size_t(s.width) * s.height * 4;
@@ -178,7 +180,7 @@ int main(int argc, char** argv) {
   const double perByte = memcpySeconds / double(bytes);
   std::printf("memcpy of %dx%d pixels (%.1f MB): %.3f ms, %.1f GB/s\n", s.width, s.height,
               double(bytes) / 1e6, memcpySeconds * 1e3, double(bytes) / memcpySeconds / 1e9);
-  BenchBlits(s, perByte);
+  if (!s.effectsOnly) BenchBlits(s, perByte);
   if (!s.blitsOnly) BenchEffects(s, perByte);
   return 0;
 }

@@ -22,10 +22,10 @@ MemorySurface::~MemorySurface() {
   gdi::DeleteObject(bitmap_);
 }
 
-uint32_t* MemorySurface::pixels() const {
+gdi::PixelView MemorySurface::view() const {
   gdi::PixelView view;
   gdi::GetDCPixels(dc_, &view);
-  return view.pixels;
+  return view;
 }
 
 }  // namespace bench

@@ -1,6 +1,7 @@
 #pragma once
 // Memory surfaces for the benchmark, and a clock that keeps the best of several runs.
 #include <gdi/gdi.h>
+#include <gdi/surface.h>
 
 #include <chrono>
 #include <cstdint>
@@ -16,7 +17,7 @@ class MemorySurface {
   MemorySurface(const MemorySurface&) = delete;
   MemorySurface& operator=(const MemorySurface&) = delete;
   gdi::HDC dc() const { return dc_; }
-  uint32_t* pixels() const;
+  gdi::PixelView view() const;
   int width() const { return width_; }
   int height() const { return height_; }
 

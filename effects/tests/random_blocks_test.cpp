@@ -91,6 +91,28 @@ TEST(RandomBlocks, TheSeedFixesTheOrder) {
   EXPECT_NE(RunBlocks(64, 48, 8, 42).screen, RunBlocks(64, 48, 8, 43).screen);
 }
 
+// Each square is the one under the first pick (two generator values: x, then y) that lands in a
+// square not drawn yet, partial squares at the edges included.
+TEST(RandomBlocks, EachSquareIsTheFirstPickOnOneStillToCome) {
+  struct Case { int16_t width, height, grain; uint16_t seed; };
+  for (const Case& c : {Case{64, 48, 8, 42}, Case{100, 50, 30, 7}, Case{13, 7, 3, 1}, Case{50, 9, 4, 65535}}) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " grain " << c.grain);
+    const BlockRun run = RunBlocks(c.width, c.height, c.grain, c.seed);
+    BlockRandom random(c.seed);
+    std::set<std::pair<int, int>> drawn;
+    for (size_t i = 0; i + 1 < run.screen.size(); ++i) {
+      std::pair<int, int> square;
+      do {
+        const int x = c.width * random.Next() / 32768;
+        const int y = c.height * random.Next() / 32768;
+        square = {x - x % c.grain, y - y % c.grain};
+      } while (drawn.count(square));
+      drawn.insert(square);
+      ASSERT_EQ(std::pair(run.screen[i].x, run.screen[i].y), square) << "square " << i;
+    }
+  }
+}
+
 TEST(RandomBlocks, GrainAboveTheHeightStillDrawsOneSquare) {
   const BlockRun run = RunBlocks(40, 10, 20, 9);
   EXPECT_EQ(run.screen.size(), 2u);

@@ -29,8 +29,81 @@ Rop DecodeRop(DWORD rop) {
 RECT FillDeviceRect(const PixelView& surface, const RECT& area, RECT r, Rop rop, uint32_t pattern) {
   r = Intersect(r, area);
   if (IsEmpty(r)) return RECT{};
-  for (int y = r.top; y < r.bottom; ++y) FillRow(rop, surface.row(y) + r.left, r.right - r.left, pattern);
+  const int w = r.right - r.left;
+#if defined(__SSE2__)
+  // Small squares and narrow strips of one colour, as the effects fill them: each row takes a
+  // fixed set of possibly overlapping 16-byte stores, and the rows of a square are asked for at
+  // once so that their cache misses overlap.
+  const bool solid = rop == Rop::Black || rop == Rop::White || rop == Rop::PatCopy;
+  if (solid && w >= 4 && w <= 16) {
+    const uint32_t pixel = rop == Rop::Black ? kBlack : rop == Rop::White ? kWhite : pattern;
+    const __m128i v = _mm_set1_epi32(int(pixel));
+    if (r.bottom - r.top <= 16)
+      for (int y = r.top; y < r.bottom; ++y) __builtin_prefetch(surface.row(y) + r.left, 1);
+    // Pixel offsets of the stores: 0 and w - 4, and 4 and w - 8 when w is 8 or more.
+    const int second = w >= 8 ? 4 : 0, third = w >= 8 ? w - 8 : 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+      uint32_t* d = surface.row(y) + r.left;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + second), v);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + third), v);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + w - 4), v);
+    }
+    return r;
+  }
+#endif
+  for (int y = r.top; y < r.bottom; ++y) FillRow(rop, surface.row(y) + r.left, w, pattern);
   return r;
+}
+
+static uint32_t* Step(uint32_t* p, std::ptrdiff_t stride) { return reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(p) + stride); }
+static const uint32_t* Step(const uint32_t* p, std::ptrdiff_t stride) {
+  return reinterpret_cast<const uint32_t*>(reinterpret_cast<const char*>(p) + stride);
+}
+
+// Copies h rows of w <= 16 pixels between surfaces, for the strips and squares of the effects.
+// Each row is moved by a fixed set of possibly overlapping 16-byte moves chosen once for the
+// blit, where the general row loop would spend more on its loop than on the pixels. Strips step
+// through memory a row apart, which the hardware prefetcher does not follow; fetching a few rows
+// ahead keeps them from waiting on every row.
+static void CopyNarrowRows(uint32_t* out, std::ptrdiff_t outStride, const uint32_t* in, std::ptrdiff_t inStride, int w, int h) {
+  constexpr int kAhead = 8;
+  // The first rows are asked for at once, so that a small square waits for its rows' cache
+  // misses together rather than one after the other.
+  for (int y = 0; y < std::min(h, kAhead); ++y) {
+    __builtin_prefetch(reinterpret_cast<const char*>(in) + y * inStride);
+    __builtin_prefetch(reinterpret_cast<char*>(out) + y * outStride, 1);
+  }
+  auto prefetch = [&](int y, const uint32_t* i, uint32_t* o) {
+    if (y + kAhead < h) {
+      __builtin_prefetch(reinterpret_cast<const char*>(i) + kAhead * inStride);
+      __builtin_prefetch(reinterpret_cast<char*>(o) + kAhead * outStride, 1);
+    }
+  };
+#if defined(__SSE2__)
+  auto load = [](const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  auto store = [](uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
+  if (w >= 8) {
+    for (int y = 0; y < h; ++y, in = Step(in, inStride), out = Step(out, outStride)) {
+      prefetch(y, in, out);
+      const __m128i a = load(in), b = load(in + 4), c = load(in + w - 8), e = load(in + w - 4);
+      store(out, a), store(out + 4, b), store(out + w - 8, c), store(out + w - 4, e);
+    }
+    return;
+  }
+  if (w >= 4) {
+    for (int y = 0; y < h; ++y, in = Step(in, inStride), out = Step(out, outStride)) {
+      prefetch(y, in, out);
+      const __m128i a = load(in), b = load(in + w - 4);
+      store(out, a), store(out + w - 4, b);
+    }
+    return;
+  }
+#endif
+  for (int y = 0; y < h; ++y, in = Step(in, inStride), out = Step(out, outStride)) {
+    prefetch(y, in, out);
+    for (int x = 0; x < w; ++x) out[x] = in[x];
+  }
 }
 
 // Copies the device rectangle `d` of `dst` from (sx, sy) of `src`, clipped to `area` of the
@@ -43,15 +116,12 @@ static RECT CopyDeviceRect(const PixelView& dst, const RECT& area, RECT d, const
   const int w = d.right - d.left;
   const bool sameRows = dst.pixels == src.pixels && dst.stride == src.stride;
   if (rop == Rop::Copy && !sameRows) {
-    // Narrow strips step through memory a row apart, which the hardware prefetcher does not
-    // follow; fetching a few rows ahead keeps them from waiting on every row.
-    const bool narrow = w <= 16;
-    for (int y = d.top; y < d.bottom; ++y) {
-      if (narrow && y + 8 < d.bottom) {
-        __builtin_prefetch(src.row(y + 8 + shiftY) + d.left + shiftX);
-        __builtin_prefetch(dst.row(y + 8) + d.left, 1);
-      }
-      CopyRow(dst.row(y) + d.left, src.row(y + shiftY) + d.left + shiftX, w);
+    uint32_t* out = dst.row(d.top) + d.left;
+    const uint32_t* in = src.row(d.top + shiftY) + d.left + shiftX;
+    if (w <= 16) {
+      CopyNarrowRows(out, dst.stride, in, src.stride, w, d.bottom - d.top);
+    } else {
+      for (int y = d.top; y < d.bottom; ++y) CopyRow(dst.row(y) + d.left, src.row(y + shiftY) + d.left + shiftX, w);
     }
     return d;
   }

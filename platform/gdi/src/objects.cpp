@@ -197,18 +197,49 @@ HGDIOBJ GetStockObject(int object) {
   return StockObject(object);
 }
 
+// The row length, in pixels, of a bitmap the layer allocates. Large bitmaps get rows of an odd
+// number of cache lines: with rows of an even number (1920 pixels are 120 lines) a column's rows
+// fall into a fraction of the cache's sets, and a column blit of a full-height strip finds none of
+// it cached from the frame before.
+static int RowPixels(int width, int height) {
+  if (size_t(width) * size_t(height) < PixelPool::kSmallest) return width;
+  int lines = (width + 15) / 16;
+  if (lines % 2 == 0) ++lines;
+  return lines * 16;
+}
+
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
   width = S16(width);
   height = S16(height);
   if (width <= 0 || height <= 0 || (long long)width * height > kMaxBitmapPixels) return 0;
   Bitmap b;
-  const size_t count = size_t(width) * size_t(height);
+  const int row = RowPixels(width, height);
+  const size_t count = size_t(row) * size_t(height);
   b.buffer = TakePooledPixels(count);
   if (b.buffer.empty()) b.buffer = PixelBuffer::Allocate(count);
   if (b.buffer.empty()) return 0;
   b.clearPending = true;
-  b.view = PixelView{b.buffer.data(), width, height, std::ptrdiff_t(width) * 4};
+  b.view = PixelView{b.buffer.data(), width, height, std::ptrdiff_t(row) * 4};
   return AddObject(std::move(b));
+}
+
+// Asks the kernel to back the whole 2 MiB pages inside a large adopted picture with huge pages,
+// in place: effects walk pictures column by column, a row apart, and on 4 KiB pages every such
+// step misses the TLB. A hint; the pixels stay where they are whatever the answer.
+static void PreferHugePages(uint32_t* pixels, size_t count) {
+#if defined(MADV_HUGEPAGE)
+  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(pixels) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(pixels + count)) & ~(kHuge - 1);
+  if (end <= begin) return;
+  void* start = reinterpret_cast<void*>(begin);
+  madvise(start, end - begin, MADV_HUGEPAGE);
+#if defined(MADV_COLLAPSE)
+  madvise(start, end - begin, MADV_COLLAPSE);
+#endif
+#else
+  (void)pixels, (void)count;
+#endif
 }
 
 HBITMAP CreateBitmapFromPixels(int width, int height, std::vector<uint32_t>&& pixels) {
@@ -216,6 +247,7 @@ HBITMAP CreateBitmapFromPixels(int width, int height, std::vector<uint32_t>&& pi
   if (pixels.size() < size_t(width) * size_t(height)) return 0;
   Bitmap b;
   b.adopted = std::move(pixels);
+  if (b.adopted.size() >= PixelPool::kSmallest) PreferHugePages(b.adopted.data(), b.adopted.size());
   b.view = PixelView{nullptr, width, height, std::ptrdiff_t(width) * 4};
   return AddObject(std::move(b));
 }

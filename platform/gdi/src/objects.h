@@ -73,7 +73,7 @@ struct Bitmap {
   // The pixels, black if nothing has touched them yet.
   const PixelView& Pixels() {
     if (clearPending) {
-      std::fill_n(buffer.data(), size_t(view.width) * size_t(view.height), kBlack);
+      std::fill_n(buffer.data(), size_t(view.stride / 4) * size_t(view.height), kBlack);
       clearPending = false;
     }
     return view;

@@ -4,6 +4,11 @@
 // the pixels that share a destination pixel by their covered area.
 #include "raster.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define LUMI_GDI_AVX2_KERNELS 1
+#endif
+
 namespace gdi::detail {
 namespace {
 
@@ -90,23 +95,219 @@ void CombineRow(uint32_t* __restrict acc, const uint32_t* __restrict in, int n) 
   for (; x < n; ++x) acc[x] = Combine<kAnd>(acc[x], in[x]);
 }
 
-// One destination pixel per span of a row. When the axis shrinks, the spans are consecutive
-// and cover the row, so one pass over the row makes them all.
+#if defined(LUMI_GDI_AVX2_KERNELS)
+// An index 0 .. 15 into a window of 16 pixels as Pick16Avx2 takes it: the pixel within its half
+// in the low 3 bits (all that vpermd looks at), the upper half flagged by the sign bit (all that
+// blendv looks at).
+inline int32_t PickIndex(int i) { return int32_t(uint32_t(i & 7) | (i >= 8 ? 0x80000000u : 0u)); }
+
+// Eight pixels picked from the 16 in lo and hi by eight indices made by PickIndex.
+__attribute__((target("avx2"))) inline __m256i Pick16Avx2(__m256i lo, __m256i hi, const int32_t* index) {
+  const __m256i i = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index));
+  const __m256 fromLo = _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(lo, i));
+  const __m256 fromHi = _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(hi, i));
+  return _mm256_castps_si256(_mm256_blendv_ps(fromLo, fromHi, _mm256_castsi256_ps(i)));
+}
+
+// Eight destination pixels at a time, each `a op b` of two pixels picked from a window of 16
+// consecutive pixels at row + start[q]; `first` and `last` hold the picks, 8 per block, relative
+// to the window. Built for AVX2 and used only where the processor has it.
 template <bool kAnd>
-void CombineSpans(uint32_t* out, const uint32_t* row, const SpanMap& mx, int xa, bool consecutive) {
-  const int n = mx.last - mx.first;
-  if (!consecutive) {
-    for (int k = 0; k < n; ++k) out[k] = row[mx.begin[size_t(k)] - xa] | 0xFF000000;
-    return;
-  }
-  int x = 0;
-  for (int k = 0; k < n; ++k) {
-    const int end = mx.end[size_t(k)] - xa;
-    uint32_t v = row[x];
-    for (++x; x < end; ++x) v = Combine<kAnd>(v, row[x]);
-    out[k] = v | 0xFF000000;
+__attribute__((target("avx2"))) void PickBlocksAvx2(uint32_t* out, const uint32_t* row, const int* start,
+                                                   const int32_t* first, const int32_t* last, int blocks,
+                                                   int perBlock) {
+  const __m256i alpha = _mm256_set1_epi32(int(0xFF000000));
+  for (int q = 0; q < blocks; ++q) {
+    const uint32_t* w = row + start[q];
+    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w));
+    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 8));
+    const __m256i a = Pick16Avx2(lo, hi, first + 8 * q), b = Pick16Avx2(lo, hi, last + 8 * q);
+    const __m256i v = _mm256_or_si256(kAnd ? _mm256_and_si256(a, b) : _mm256_or_si256(a, b), alpha);
+    if (perBlock == 8) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * q), v);
+    } else {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * q), _mm256_castsi256_si128(v));
+    }
   }
 }
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+// pairs[i] = row[i] op row[i + 1] for i < n.
+template <bool kAnd>
+void PairRow(uint32_t* __restrict pairs, const uint32_t* __restrict row, int n) {
+  int x = 0;
+#if defined(__SSE2__)
+  for (; x + 4 <= n; x += 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs + x), Combine<kAnd>(a, b));
+  }
+#endif
+  for (; x < n; ++x) pairs[x] = Combine<kAnd>(row[x], row[x + 1]);
+}
+
+// Makes the destination pixels of one row from the row of combined source pixels, each the AND
+// (or OR) of its span. Which way is chosen once per stretch from the span lengths L: because the
+// operation is idempotent, a span may be covered by overlapping pieces, so spans of 1 or 2
+// take their first and last pixel, spans of 2 to 4 the pairs starting at b and at e - 2, and
+// spans of 4 or more a fixed number of 4-pixel loads ending at e - 4. None of these branches on
+// the data, where walking every span pixel by pixel mispredicts at every span's end.
+class SpanCombiner {
+ public:
+  enum class Way { Identity, Gather, Ends, Pairs, Quads, Walk };
+
+  SpanCombiner(const SpanMap& mx, bool consecutive) : xa_(mx.begin.front()), n_(mx.last - mx.first) {
+    const int count = int(mx.begin.size());
+    first_.resize(size_t(count));
+    last_.resize(size_t(count));
+    ends_.resize(size_t(count));
+    int shortest = 1 << 30, longest = 0;
+    bool identity = true;
+    for (int k = 0; k < count; ++k) {
+      const int b = mx.begin[size_t(k)] - xa_, e = mx.end[size_t(k)] - xa_;
+      first_[size_t(k)] = b, ends_[size_t(k)] = e;
+      shortest = std::min(shortest, e - b), longest = std::max(longest, e - b);
+      identity = identity && b == k;
+    }
+    if (!consecutive) {
+      way_ = identity ? Way::Identity : Way::Gather;
+      return;
+    }
+    if (longest <= 2) {
+      way_ = Way::Ends, SetLast(1);
+    } else if (shortest >= 2 && longest <= 4) {
+      way_ = Way::Pairs, SetLast(2);
+#if defined(__SSE2__)
+    } else if (shortest >= 4 && 4 * ((longest + 3) / 4 - 1) <= shortest) {
+      way_ = Way::Quads, quads_ = (longest + 3) / 4, SetLast(4);
+#endif
+    } else {
+      way_ = Way::Walk;
+    }
+  }
+
+  Way way() const { return way_; }
+
+  // out[k] for the n destination pixels from `row`, which starts at the first span's source
+  // pixel; `pairs` is scratch of the row's length.
+  template <bool kAnd>
+  void Make(uint32_t* out, const uint32_t* row, int rowLength, uint32_t* pairs) const {
+    switch (way_) {
+      case Way::Identity: OrAlphaRow(out, row, n_); break;
+      case Way::Gather:
+        for (int k = 0; k < n_; ++k) out[k] = row[first_[size_t(k)]] | 0xFF000000;
+        break;
+      case Way::Ends: Ends<kAnd>(out, row); break;
+      case Way::Pairs:
+        PairRow<kAnd>(pairs, row, rowLength - 1);
+        Ends<kAnd>(out, pairs);
+        break;
+      case Way::Quads: Quads<kAnd>(out, row); break;
+      case Way::Walk: Walk<kAnd>(out, row); break;
+    }
+  }
+
+ private:
+  // last_ = span end - window; and for the two-pick ways, the blocks of the vector kernel over
+  // a row of `pickLength` pixels (the row itself, or its pairs).
+  void SetLast(int window) {
+    for (size_t k = 0; k < ends_.size(); ++k) last_[k] = ends_[k] - window;
+#if defined(LUMI_GDI_AVX2_KERNELS)
+    if (window > 2 || !HasAvx2()) return;
+    // A block's picks must lie in 16 pixels from its first pick: 8 spans of at most 2 pixels,
+    // or 4 of at most 4.
+    perBlock_ = window == 1 ? 8 : 4;
+    const int pickLength = ends_.empty() ? 0 : ends_.back() - (window == 2 ? 1 : 0);
+    for (int k0 = 0; k0 + perBlock_ <= n_; k0 += perBlock_) {
+      const int b0 = first_[size_t(k0)];
+      if (b0 + 16 > pickLength) break;
+      start_.push_back(b0);
+      for (int j = 0; j < 8; ++j) {
+        const int k = k0 + std::min(j, perBlock_ - 1);
+        blockFirst_.push_back(PickIndex(first_[size_t(k)] - b0));
+        blockLast_.push_back(PickIndex(last_[size_t(k)] - b0));
+      }
+    }
+#endif
+  }
+
+  // The outputs the vector kernel made; the scalar loops do the rest.
+  template <bool kAnd>
+  int PickBlocks(uint32_t* out, const uint32_t* row) const {
+#if defined(LUMI_GDI_AVX2_KERNELS)
+    if (!start_.empty()) {
+      PickBlocksAvx2<kAnd>(out, row, start_.data(), blockFirst_.data(), blockLast_.data(), int(start_.size()), perBlock_);
+      return int(start_.size()) * perBlock_;
+    }
+#endif
+    (void)out, (void)row;
+    return 0;
+  }
+
+  static void OrAlphaRow(uint32_t* __restrict out, const uint32_t* __restrict in, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000));
+    for (; i + 4 <= n; i += 4)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                       _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), alpha));
+#endif
+    for (; i < n; ++i) out[i] = in[i] | 0xFF000000;
+  }
+
+  template <bool kAnd>
+  void Ends(uint32_t* out, const uint32_t* row) const {
+    const int* first = first_.data();
+    const int* last = last_.data();
+    for (int k = PickBlocks<kAnd>(out, row); k < n_; ++k) out[k] = Combine<kAnd>(row[first[k]], row[last[k]]) | 0xFF000000;
+  }
+
+#if defined(__SSE2__)
+  static __m128i Load4(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+  template <bool kAnd>
+  void Quads(uint32_t* out, const uint32_t* row) const {
+    const int* first = first_.data();
+    const int* last = last_.data();
+    const int inner = quads_ - 1;  // loads from the span's start; one more ends at its end
+    for (int k = 0; k < n_; ++k) {
+      const uint32_t* p = row + first[k];
+      __m128i v = Load4(row + last[k]);
+      for (int q = 0; q < inner; ++q) v = Combine<kAnd>(v, Load4(p + 4 * q));
+      v = Combine<kAnd>(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+      v = Combine<kAnd>(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+      out[k] = uint32_t(_mm_cvtsi128_si32(v)) | 0xFF000000;
+    }
+  }
+#else
+  template <bool kAnd>
+  void Quads(uint32_t* out, const uint32_t* row) const { Walk<kAnd>(out, row); }
+#endif
+
+  template <bool kAnd>
+  void Walk(uint32_t* out, const uint32_t* row) const {
+    for (int k = 0; k < n_; ++k) {
+      const int end = ends_[size_t(k)];
+      int x = first_[size_t(k)];
+      uint32_t v = row[x];
+      for (++x; x < end; ++x) v = Combine<kAnd>(v, row[x]);
+      out[k] = v | 0xFF000000;
+    }
+  }
+
+  int xa_, n_;
+  Way way_ = Way::Walk;
+  int quads_ = 0;
+  std::vector<int> first_, last_, ends_;  // per span, relative to the first span's start
+  int perBlock_ = 0;
+  std::vector<int> start_;
+  std::vector<int32_t> blockFirst_, blockLast_;  // 8 picks per block
+};
 
 // Shrinking in BLACKONWHITE or WHITEONBLACK: the pixels of a span are ANDed or ORed together,
 // first down the rows of the span (into one row), then along it.
@@ -114,19 +315,27 @@ template <bool kAnd>
 void StretchCombine(const PixelView& dst, int dx, int dy, const SpanMap& mx, const SpanMap& my,
                     const PixelView& src, Rop rop, bool xShrinks) {
   const int n = mx.last - mx.first;
-  const bool consecutive = xShrinks;
   const int xa = mx.begin.front(), xb = mx.end.back();
-  std::vector<uint32_t> rows(static_cast<size_t>(xb - xa)), line(static_cast<size_t>(n));
+  const int length = xb - xa;
+  const SpanCombiner combiner(mx, xShrinks);
+  std::vector<uint32_t> rows(static_cast<size_t>(length)), pairs(static_cast<size_t>(length)),
+      line(static_cast<size_t>(n));
   for (int ky = 0; ky < my.last - my.first; ++ky) {
     const int y0 = my.begin[size_t(ky)], y1 = my.end[size_t(ky)];
     const uint32_t* combined = src.row(y0) + xa;
     if (y1 - y0 > 1) {
-      CopyRow(rows.data(), combined, xb - xa);
-      for (int y = y0 + 1; y < y1; ++y) CombineRow<kAnd>(rows.data(), src.row(y) + xa, xb - xa);
+      CopyRow(rows.data(), combined, length);
+      for (int y = y0 + 1; y < y1; ++y) CombineRow<kAnd>(rows.data(), src.row(y) + xa, length);
       combined = rows.data();
     }
-    CombineSpans<kAnd>(line.data(), combined, mx, xa, consecutive);
-    ApplyRow(rop, dst.row(dy + my.first + ky) + dx + mx.first, line.data(), n);
+    uint32_t* out = dst.row(dy + my.first + ky) + dx + mx.first;
+    // The source is another surface here, so a copy can be made in place.
+    if (rop == Rop::Copy) {
+      combiner.Make<kAnd>(out, combined, length, pairs.data());
+    } else {
+      combiner.Make<kAnd>(line.data(), combined, length, pairs.data());
+      ApplyRow(rop, out, line.data(), n);
+    }
   }
 }
 
