@@ -17,17 +17,23 @@ double VerticalStep(const EffectFrame& f) {
   return double(f.grain) / double(f.width) * double(f.height);
 }
 
-// Saves the old picture, then runs frames first..last (or down to last when first > last),
-// composing each in scratch A with compose(i) and showing it.
+// Saves the old picture, then runs frames i = first, first + step ... up to (or, for a negative
+// step, down to) last, composing each in scratch A with compose(i) and showing it. The direction
+// is the member's own, never guessed from the bounds: a count that comes out below its first
+// frame (a grain above the height, the half width or the half height) means no frames.
 template <class Compose>
-void ComposedFrames(const EffectFrame& f, int first, int last, Compose compose) {
+void SteppedFrames(const EffectFrame& f, int first, int last, int step, Compose compose) {
   f.CopyWhole(B, S);
-  const int step = first <= last ? 1 : -1;
   for (int i = first; (step > 0 ? i <= last : i >= last); i += step) {
     compose(i);
     f.CopyWhole(S, A);
     f.Wait();
   }
+}
+
+template <class Compose>
+void ComposedFrames(const EffectFrame& f, int first, int last, Compose compose) {
+  SteppedFrames(f, first, last, 1, compose);
 }
 
 int Across(const EffectFrame& f) { return Div16(f.width, f.grain); }
@@ -173,7 +179,7 @@ void Reveal4Corner(const EffectFrame& f) {
 
 void Slide4Corner(const EffectFrame& f) {
   // Counts down to frame 0, whose quarters are the new picture in place.
-  ComposedFrames(f, Div16(f.width / 2, f.grain) + 1, 0, [&](int i) {
+  SteppedFrames(f, Div16(f.width / 2, f.grain) + 1, 0, -1, [&](int i) {
     f.CopyWhole(A, B);
     FourQuarters(f, i, N);
   });

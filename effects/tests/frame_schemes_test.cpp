@@ -132,6 +132,24 @@ TEST(PushReveal, PushMovesBothPicturesTogether) {
   EXPECT_EQ(shown[10 * 640 + 64], PatternPixel(0, 10, 1));
 }
 
+TEST(PushReveal, MembersWhoseCountComesOutZeroShowOnlyTheFinalCopy) {
+  // Counts of the height (64 x 20, grain 30), the half width (mx 32, grain 40) or the half
+  // height (my 24, grain 30) that come out 0 leave no frame, and no frame is run backwards.
+  struct Case {
+    int16_t effect, width, height, grain;
+  };
+  for (const Case c : {Case{26, 64, 20, 30}, Case{27, 64, 20, 30}, Case{30, 64, 20, 30},
+                       Case{31, 64, 20, 30}, Case{62, 64, 20, 30}, Case{68, 64, 20, 30},
+                       Case{44, 64, 48, 40}, Case{45, 64, 48, 30}, Case{15, 64, 20, 30},
+                       Case{48, 64, 20, 30}, Case{64, 64, 20, 30}, Case{65, 64, 20, 30}}) {
+    EXPECT_EQ(Record(c.effect, c.width, c.height, c.grain).screen,
+              (std::vector<Blit>{ScreenCopy(0, 0, c.width, c.height, 0, 0)}))
+        << "effect " << c.effect;
+  }
+  // Reveal 4 Corner counts from frame 0, which still shows the old picture.
+  EXPECT_EQ(Record(60, 64, 48, 40).screen.size(), 2u);
+}
+
 TEST(PushReveal, FrameZeroOfTheDiagonalAndCornerRevealsShowsTheOldPicture) {
   for (int16_t effect : {40, 41, 42, 43, 60}) {
     SCOPED_TRACE(effect);
