@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -136,7 +137,26 @@ std::string Meaning(int32_t code, Call call) {
   }
 }
 
+namespace {
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The same file under a name of the process's own: an open descriptor, spelt with a "." so that
+// the library accepts the name. The descriptor stays open for the life of the program.
+std::string DescriptorPath(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return path;
+  return "/proc/self/fd/./" + std::to_string(fd);
+}
+
+}  // namespace
+
 std::string LibraryPath(const std::string& path) {
+  // The library takes a name containing ".exe" for an executable; only a file that is named so
+  // is one, not a file in a folder such as "my.exercises".
+  if (path.find(".exe") != std::string::npos && !EndsWith(path, ".exe")) return DescriptorPath(path);
   if (path.empty() || path.find('.') != std::string::npos) return path;
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return "./" + path;

@@ -14,8 +14,9 @@ enum class Call { Extract, MakeSelf, ExtractFromSelf, Directory };
 // "the CRC of the extracted data differs from the stored one", ...
 std::string Meaning(int32_t code, Call call);
 
-// The library refuses archive names without a dot (a rule of the systems it came from); the
-// same file under a name with a "." component is accepted, so hosts pass that form.
+// The library refuses archive names without a dot and, at offset 0, names containing ".exe"
+// (rules of the systems it came from); hosts pass the same file under a name it accepts: a "."
+// component added, or, for ".exe" anywhere but at the end, an open descriptor's name.
 std::string LibraryPath(const std::string& path);
 
 // Report function for FILEUNZIP and friends: a progress line on standard error when it is a

@@ -191,7 +191,8 @@ int32_t ZipInfo(const std::string& name, int64_t offset, int64_t endPos, ZipRepo
 int32_t ArchiveSize(const std::string& name) {
   if (name.empty()) return 0;
   if (!IsZip(name, 0)) {
-    File file = File::OpenRead(name);
+    // A folder opens on this platform but has no size of its own to report.
+    File file = IsFolder(name) ? File() : File::OpenRead(name);
     int64_t size = file.IsOpen() ? file.Size() : 0;
     return static_cast<int32_t>(std::clamp<int64_t>(size, 0, INT32_MAX));
   }

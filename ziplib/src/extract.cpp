@@ -3,6 +3,7 @@
 #include "extract.h"
 
 #include <cerrno>
+#include <memory>
 
 #include <user/user.h>
 
@@ -86,8 +87,9 @@ Answer AskOverwrite(const OutputPath& out) {
   }
 }
 
-// Takes the busy flag, or refuses. A flag left behind by an extraction whose pump has not run
-// for more than 30 seconds is taken over (a host that died in a callback must not lock us out).
+// Takes the busy flag, or refuses. The caller has just pumped, which stamped the pump tick; the
+// flag is taken over only when that pump itself ran for more than 30 seconds (a host stuck that
+// long in its handlers is taken to have abandoned the extraction that set the flag).
 bool EnterExtraction() {
   LibraryState& s = State();
   bool expected = false;
@@ -101,21 +103,52 @@ bool EnterExtraction() {
   return true;
 }
 
+// The extraction state one UNZIPFILE call decodes with. Normally the library's shared one; a
+// call that took over the busy flag while the extraction that set it is still running further
+// up the stack (one of its handlers called us) works on a private one, so that the interrupted
+// extraction resumes with its own files, window and progress target instead of freed ones.
+class IoLease {
+ public:
+  IoLease() {
+    if (!sharedInUse_) {
+      sharedInUse_ = true;
+      shared_ = true;
+      io_ = &Io();
+    } else {
+      own_ = std::make_unique<ExtractionIo>();
+      io_ = own_.get();
+    }
+  }
+  IoLease(const IoLease&) = delete;
+  IoLease& operator=(const IoLease&) = delete;
+  ~IoLease() {
+    if (shared_) sharedInUse_ = false;
+  }
+  ExtractionIo& Get() const { return *io_; }
+
+ private:
+  static inline bool sharedInUse_ = false;
+  bool shared_ = false;
+  std::unique_ptr<ExtractionIo> own_;
+  ExtractionIo* io_ = nullptr;
+};
+
 // Holds the busy flag until Leave() or the end of the scope, and frees the window with it.
 class BusyScope {
  public:
-  BusyScope() = default;
+  explicit BusyScope(ExtractionIo& io) : io_(io) {}
   BusyScope(const BusyScope&) = delete;
   BusyScope& operator=(const BusyScope&) = delete;
   ~BusyScope() { Leave(); }
   void Leave() {
     if (!held_) return;
     held_ = false;
-    Io().ReleaseWindow();
+    io_.ReleaseWindow();
     State().busy = false;
   }
 
  private:
+  ExtractionIo& io_;
   bool held_ = true;
 };
 
@@ -141,8 +174,8 @@ int CreateOutput(const OutputPath& out, OutputFile& file) {
 }
 
 // Decodes into the created output, checks the CRC, and dates the file or removes it again.
-int16_t ExtractOpened(const File& archive, const LocalHeader& h, OutputFile& file, uint16_t wnd, uint16_t id) {
-  ExtractionIo& io = Io();
+int16_t ExtractOpened(ExtractionIo& io, const File& archive, const LocalHeader& h, OutputFile& file,
+                      uint16_t wnd, uint16_t id) {
   FileInput input(archive.Fd());
   FileOutput output(file.Fd());
   EntrySetup setup;
@@ -184,7 +217,8 @@ int16_t UnzipEntry(const std::string& zipName, const OutputPath& out, int64_t he
   StartNotifications();
   Io().PumpMessages();
   if (!EnterExtraction()) return KORVEX_E_BUSY;
-  BusyScope busy;
+  IoLease io;
+  BusyScope busy(io.Get());
 
   File archive = File::OpenRead(zipName);
   if (!archive.IsOpen() || IsFolder(zipName)) return KORVEX_E_READ;
@@ -201,7 +235,7 @@ int16_t UnzipEntry(const std::string& zipName, const OutputPath& out, int64_t he
 
   LibraryState& s = State();
   if (s.reportFunc) s.reportFunc(out.Text().c_str(), &s.currentEntry, -2, -2);
-  int16_t result = ExtractOpened(archive, h, file, wnd, id);
+  int16_t result = ExtractOpened(io.Get(), archive, h, file, wnd, id);
   archive.Close();
   busy.Leave();
   EndNotifications(out.Text());

@@ -241,6 +241,8 @@ TEST(Directory, EmbeddedArchiveOffsetsAndSizes) {
   EXPECT_EQ(GETZIPARCHIVESIZE(dir.Str("notes.txt").c_str()), 777);
   EXPECT_EQ(GETZIPARCHIVESIZE(""), 0);
   EXPECT_EQ(GETZIPARCHIVESIZE(dir.Str("missing.txt").c_str()), 0);
+  fs::create_directory(dir.Path() / "folder.d");
+  EXPECT_EQ(GETZIPARCHIVESIZE(dir.Str("folder.d").c_str()), 0);  // a folder is no file to size
 }
 
 }  // namespace

@@ -141,6 +141,60 @@ TEST_F(Extraction, ProgressMessagesNestingAndCancel) {
   EXPECT_LT(percentages.back(), 100);
 }
 
+// A busy flag is taken over only when the nested call's own pump took more than 30 seconds,
+// measured from a tick that is not 0. The extraction that was interrupted (here a deflated
+// entry whose progress handler made the nested call) then resumes and finishes intact.
+TEST_F(Extraction, StaleBusyFlagIsTakenOverAfterThirtySeconds) {
+  std::string zip = dir.Str("t.zip");
+  std::vector<uint8_t> big = SampleBytes(400000, 6);
+  ASSERT_EQ(MakeZipWithPython(zip, {{"big.bin", Bytes(big)}, {"b.txt", "small"}}), 0);
+  int32_t bigOffset = HeaderOffset(zip, "big.bin");
+  int32_t smallOffset = HeaderOffset(zip, "b.txt");
+  struct Case {
+    uint32_t firstTick, step;
+    int16_t nested;
+  } cases[] = {
+      {1000, 30000, KORVEX_E_BUSY},      // exactly 30 s is not stale yet
+      {1000, 30001, KORVEX_OK},          // more than 30 s: taken over
+      {0xFFFFF000u, 30001, KORVEX_OK},   // the difference is taken across the wrap
+      {0, 40000, KORVEX_E_BUSY},         // a pump tick of 0 never counts as stale
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "first tick " << c.firstTick << ", step " << c.step);
+    std::string nestedOut = dir.Str("nested.txt");
+    fs::remove(nestedOut);
+    int16_t nested = 1;
+    std::vector<int> percentages;
+    user::HWND wnd = user::CreateWindowHandle([&](user::HWND, user::UINT msg, user::WPARAM, user::LPARAM lp) {
+      if (msg != user::WM_COMMAND) return user::LRESULT{0};
+      percentages.push_back(*reinterpret_cast<uint16_t*>(lp));
+      if (nested != 1) return user::LRESULT{0};
+      uint32_t tick = c.firstTick;
+      user::TickSource real = user::SetTickSource([&tick, &c] {
+        uint32_t now = tick;
+        tick += c.step;
+        return now;
+      });
+      nested = UNZIPFILE(zip.c_str(), nestedOut.c_str(), smallOffset, 0, 0);
+      user::SetTickSource(real);
+      return user::LRESULT{0};
+    });
+    std::string out = dir.Str("big.bin");
+    EXPECT_EQ(UNZIPFILE(zip.c_str(), out.c_str(), bigOffset, wnd, 5), KORVEX_OK);
+    EXPECT_TRUE(ReadBytes(out) == big);
+    ASSERT_FALSE(percentages.empty());
+    EXPECT_EQ(percentages.back(), 100);  // the outer progress still reaches its own window
+    EXPECT_EQ(nested, c.nested);
+    EXPECT_EQ(fs::exists(nestedOut), c.nested == KORVEX_OK);
+    if (c.nested == KORVEX_OK) {
+      EXPECT_EQ(Bytes(ReadBytes(nestedOut)), "small");
+    }
+    user::DestroyWindow(wnd);
+  }
+  // Whatever happened, the library is free again afterwards.
+  EXPECT_EQ(UNZIPFILE(zip.c_str(), dir.Str("after.txt").c_str(), smallOffset, 0, 0), KORVEX_OK);
+}
+
 // Under FILEUNZIP the Escape key held down cancels the entry; nothing of it is left.
 TEST_F(Extraction, EscapeKeyCancelsFileUnzip) {
   std::string zip = dir.Str("k.zip");

@@ -32,9 +32,13 @@ constexpr int kStockCursors[] = {IDC_ARROW, IDC_IBEAM, IDC_WAIT, IDC_CROSS};
 }  // namespace
 
 DWORD GetTickCount() {
+  TickSource source = copyHook(state().tickSource);
+  if (source) return DWORD(source());
   auto elapsed = std::chrono::steady_clock::now() - startTime;
   return DWORD(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
+
+TickSource SetTickSource(TickSource source) { return swapHook(state().tickSource, std::move(source)); }
 
 int16_t GetAsyncKeyState(int virtualKey) {
   KeyStateHook hook = copyHook(state().keyState);
@@ -141,6 +145,7 @@ void ResetForTests() {
   s.desktop = 0;
   s.queue.clear();
   s.pump = {};
+  s.tickSource = {};
   s.keyState = {};
   s.cursorVisible = {};
   s.cursorShape = {};

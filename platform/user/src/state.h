@@ -23,6 +23,7 @@ struct State {
   std::deque<MSG> queue;
 
   PumpHook pump;
+  TickSource tickSource;
   KeyStateHook keyState;
   CursorVisibleHook cursorVisible;
   CursorShapeHook cursorShape;

@@ -190,4 +190,15 @@ TEST_F(UserLayer, TickCountAdvances) {
   EXPECT_GT(later, first);
 }
 
+TEST_F(UserLayer, TickSourceStandsInForTheClockUntilRemoved) {
+  uint32_t fake = 0xFFFFFFF0u;
+  EXPECT_FALSE(SetTickSource([&fake] { return fake; }));
+  EXPECT_EQ(GetTickCount(), 0xFFFFFFF0u);
+  fake += 0x20;  // wraps like the real count
+  EXPECT_EQ(GetTickCount(), 0x10u);
+  EXPECT_TRUE(SetTickSource(nullptr));
+  DWORD real = GetTickCount();
+  EXPECT_LT(real, 0xFFFFFFF0u);  // the layer started moments ago
+}
+
 }  // namespace

@@ -76,6 +76,12 @@ TEST_F(Cli, ListTestAndExtract) {
   EXPECT_TRUE(fs::exists(dir.Path() / "flat/a.txt"));
   EXPECT_FALSE(fs::exists(dir.Path() / "flat/b.bin"));
   EXPECT_FALSE(fs::exists(dir.Path() / "flat/docs"));
+
+  // ".exe" in a folder's name does not make the archive in it an executable.
+  fs::create_directory(dir.Path() / "my.exercises");
+  fs::copy_file(zip, dir.Path() / "my.exercises/a.zip");
+  EXPECT_EQ(Capture(kKorvex + " extract " + Quote(dir.Str("my.exercises/a.zip")) + " -d " + Quote(dir.Str("ex"))).status, 0);
+  EXPECT_EQ(ReadBytes(dir.Path() / "ex/docs/a.txt").size(), 5000u);
 }
 
 TEST_F(Cli, FailuresNameTheirMeaning) {

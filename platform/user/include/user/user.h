@@ -149,8 +149,12 @@ std::size_t QueuedMessageCount();
 
 // ---- time, keys, cursors ---------------------------------------------------------------------
 
-// Milliseconds since the layer started, wrapping at 2^32.
+// Milliseconds since the layer started, wrapping at 2^32 (or what the tick source says).
 DWORD GetTickCount();
+// Replaces the clock behind GetTickCount, so that tests can let time jump; an empty function
+// restores the real clock. Returns the source it replaces.
+using TickSource = std::function<uint32_t()>;
+TickSource SetTickSource(TickSource source);
 // Bit 0x8000 set while the key is down, bit 0x0001 when it was pressed since the last call
 // (as the key-state source reports them). 0 without a source.
 int16_t GetAsyncKeyState(int virtualKey);
