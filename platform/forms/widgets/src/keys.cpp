@@ -83,10 +83,14 @@ int VirtualKeyFromQt(int key) {
   }
 }
 
+int VirtualKeyFromQt(int key, bool onKeypad) {
+  if (onKeypad)
+    if (int keypad = KeypadKey(key)) return keypad;
+  return VirtualKeyFromQt(key);
+}
+
 int VirtualKey(const QKeyEvent& event) {
-  if (event.modifiers() & Qt::KeypadModifier)
-    if (int keypad = KeypadKey(event.key())) return keypad;
-  return VirtualKeyFromQt(event.key());
+  return VirtualKeyFromQt(event.key(), (event.modifiers() & Qt::KeypadModifier) != 0);
 }
 
 }  // namespace forms

@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -207,12 +206,10 @@ TEST(KeysTest, QtKeysBecomeVirtualKeyCodes) {
   for (const Case& c : cases) EXPECT_EQ(forms::VirtualKeyFromQt(c.qt), c.vk) << c.qt;
 
   // Keypad keys are keys of their own, not the digits and signs of the main block.
-  QKeyEvent keypadSeven(QEvent::KeyPress, Qt::Key_7, Qt::KeypadModifier);
-  QKeyEvent mainSeven(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier);
-  QKeyEvent keypadMinus(QEvent::KeyPress, Qt::Key_Minus, Qt::KeypadModifier);
-  EXPECT_EQ(forms::VirtualKey(keypadSeven), 0x67);
-  EXPECT_EQ(forms::VirtualKey(mainSeven), '7');
-  EXPECT_EQ(forms::VirtualKey(keypadMinus), 0x6D);
+  EXPECT_EQ(forms::VirtualKeyFromQt(Qt::Key_7, true), 0x67);
+  EXPECT_EQ(forms::VirtualKeyFromQt(Qt::Key_7, false), '7');
+  EXPECT_EQ(forms::VirtualKeyFromQt(Qt::Key_Minus, true), 0x6D);
+  EXPECT_EQ(forms::VirtualKeyFromQt(Qt::Key_Minus, false), 0xBD);
 }
 
 }  // namespace
