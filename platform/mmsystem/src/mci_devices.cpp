@@ -139,7 +139,7 @@ MCIERROR Reply(const std::string& text, char* reply, uint16_t length) {
 }
 
 bool ParseNumber(const std::string& word, uint32_t& value) {
-  if (word.empty() || word.size() > 9 || !std::all_of(word.begin(), word.end(), ::isdigit)) return false;
+  if (word.empty() || word.size() > 9 || !std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) return false;
   value = static_cast<uint32_t>(std::stoul(word));
   return true;
 }
@@ -166,7 +166,7 @@ MCIERROR OpenDevice(const MciCommand& command) {
     }
   }
   type = Lower(type.empty() ? DeviceTypeFor(command.device) : type);
-  if (type.empty()) return MCIERROR{281};  // no device type for this extension
+  if (type.empty()) return kMciExtensionNotFound;
   if (type != "waveaudio" && type != "sequencer") return kMciInvalidDeviceName;
   std::string key = Lower(alias.empty() ? command.device : alias);
   if (Devices().count(key)) return alias.empty() ? kMciDeviceOpen : kMciDuplicateAlias;
@@ -298,8 +298,7 @@ MCIERROR mciSendString(const char* command, char* reply, uint16_t replyLength, u
 }
 
 bool mciGetErrorString(MCIERROR error, char* buffer, uint16_t length) {
-  const char* text = error == 281 ? "There is no device type associated with the specified filename extension."
-                                  : McIErrorText(error);
+  const char* text = McIErrorText(error);
   if (!buffer || length == 0) return false;
   buffer[0] = '\0';
   if (!text) return false;

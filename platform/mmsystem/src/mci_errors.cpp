@@ -21,16 +21,17 @@ const char* McIErrorText(uint32_t error) {
     case kMciFileNotFound: return "Cannot find the specified file. Make sure the path and filename are correct.";
     case kMciDeviceNotReady: return "The device driver is not ready.";
     case kMciInternal: return "A problem occurred in initializing MCI. Try restarting Windows.";
+    case kMciExtensionNotFound: return "Cannot determine the device type from the given filename extension.";
     case kMciOutOfRange: return "The specified parameter is out of range for the specified command.";
-    case kMciDeviceTypeRequired: return "The specified device cannot be found on your system. Check that the device is installed and the device name is spelled correctly.";
+    case kMciDeviceTypeRequired: return "Cannot find the specified device. Make sure it is installed or that the device name is spelled correctly.";
     case kMciDuplicateAlias: return "The specified alias is already being used in this application. Use a unique alias.";
-    case kMciBadConstant: return "The value specified for a command parameter is unknown.";
-    case kMciMissingDeviceName: return "No device name was specified.";
-    case kMciBadTimeFormat: return "The specified time format is invalid.";
-    case kMciNoClosingQuote: return "A closing quotation mark is missing from the parameter value. Please supply one.";
+    case kMciBadConstant: return "The specified parameter is invalid for this command.";
+    case kMciMissingDeviceName: return "The specified command requires an alias, file, driver, or device name. Please supply one.";
+    case kMciBadTimeFormat: return "The specified value for the time format is invalid. Refer to the MCI documentation for valid formats.";
+    case kMciNoClosingQuote: return "A closing double-quotation mark is missing from the parameter value. Please supply one.";
     case kMciInvalidFile: return "The specified file cannot be played on the specified MCI device. The file may be corrupt, or not in the correct format.";
-    case kMciExtraCharacters: return "You must enclose a text string in quotation marks.";
-    case kMciDeviceNotInstalled: return "The specified device is not installed on the system. Check that the sound card is present.";
+    case kMciExtraCharacters: return "Cannot specify extra characters after a string enclosed in quotation marks.";
+    case kMciDeviceNotInstalled: return "The specified device is not installed on the system. Use the Drivers option in Control Panel to install the device.";
     default: return nullptr;
   }
 }

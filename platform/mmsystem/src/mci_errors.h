@@ -23,6 +23,7 @@ enum McIError : uint32_t {
   kMciFileNotFound = 275,
   kMciDeviceNotReady = 276,
   kMciInternal = 277,
+  kMciExtensionNotFound = 281,
   kMciOutOfRange = 282,
   kMciDeviceTypeRequired = 287,
   kMciDuplicateAlias = 289,

@@ -89,7 +89,8 @@ std::optional<MidiTiming> ReadMidiTiming(const std::vector<uint8_t>& bytes) {
   std::map<uint64_t, uint32_t> tempos;  // tick -> microseconds per quarter note
   uint64_t lastTick = 0;
   size_t offset = 8 + headerLength;
-  for (uint32_t t = 0; t < tracks && offset + 8 <= bytes.size(); ++t) {
+  for (uint32_t t = 0; t < tracks; ++t) {
+    if (offset + 8 > bytes.size()) return std::nullopt;  // cut short: tracks the header counts are missing
     Reader chunk(bytes.data() + offset, bytes.size() - offset);
     uint32_t id = chunk.Be(4), length = chunk.Be(4);
     if (length > bytes.size() - offset - 8) return std::nullopt;

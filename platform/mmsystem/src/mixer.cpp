@@ -23,8 +23,10 @@ Mixer::~Mixer() {
   if (device_) SDL_CloseAudioDevice(device_);
 }
 
+// Opening takes its own lock, never the mixing lock: SDL's audio thread holds the device's lock while
+// it runs Callback, which takes the mixing lock, so SDL must not be called with the mixing lock held.
 bool Mixer::Open() {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(openMutex_);
   if (triedOpen_) return device_ != 0;
   triedOpen_ = true;
   // The host owns SIGINT and SIGTERM; SDL would otherwise swallow them and the program could not be stopped.

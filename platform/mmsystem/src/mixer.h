@@ -35,7 +35,7 @@ public:
   uint16_t DeviceCount();
 
   // Every change to a voice, the voice list, the synthesiser or the volumes happens under this lock,
-  // which also holds off the audio callback.
+  // which also holds off the audio callback. No SDL call may be made while it is held.
   template <typename F>
   auto Locked(F&& f) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
@@ -57,6 +57,7 @@ private:
   void Mix(float* out, int frames);
 
   std::recursive_mutex mutex_;
+  std::mutex openMutex_;  // guards opening the device; see Open
   uint32_t device_ = 0;
   bool triedOpen_ = false;
   std::vector<std::shared_ptr<Voice>> voices_;

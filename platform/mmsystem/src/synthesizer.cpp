@@ -132,13 +132,17 @@ void MidiSong::Rewind() {
   Mixer::Get().Locked([&] { Restart(); });
 }
 
+// Both read what the audio thread counts, so they take the mixer's lock (it is recursive: Render
+// asks playing() with the lock held).
 bool MidiSong::playing() const {
   // The player keeps ticking through silence after the last event, so the end is the tempo map's.
-  return player_ && started_ && !ended() && fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING;
+  return Mixer::Get().Locked([&] {
+    return player_ && started_ && !ended() && fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING;
+  });
 }
 
 uint32_t MidiSong::positionMs() const {
-  return static_cast<uint32_t>(playedFrames_ * 1000 / kOutputRate);
+  return Mixer::Get().Locked([&] { return static_cast<uint32_t>(playedFrames_ * 1000 / kOutputRate); });
 }
 
 }  // namespace mmsystem::detail

@@ -58,3 +58,24 @@ TEST(MciErrors, TextsForKnownNumbersOnly) {
   EXPECT_FALSE(mmsystem::mciGetErrorString(12345, text, sizeof text));
   EXPECT_STREQ(text, "");
 }
+
+// The texts a user sees in the setup dialogs and the loading label, word for word as MCI gives them.
+TEST(MciErrors, TextsAreTheSystemsOwn) {
+  struct Case { uint32_t error; const char* text; } cases[] = {
+      {268, "The output string was too large to fit in the return buffer. Increase the size of the buffer."},
+      {281, "Cannot determine the device type from the given filename extension."},
+      {287, "Cannot find the specified device. Make sure it is installed or that the device name is spelled correctly."},
+      {290, "The specified parameter is invalid for this command."},
+      {292, "The specified command requires an alias, file, driver, or device name. Please supply one."},
+      {293, "The specified value for the time format is invalid. Refer to the MCI documentation for valid formats."},
+      {294, "A closing double-quotation mark is missing from the parameter value. Please supply one."},
+      {296, "The specified file cannot be played on the specified MCI device. The file may be corrupt, or not in the correct format."},
+      {305, "Cannot specify extra characters after a string enclosed in quotation marks."},
+      {306, "The specified device is not installed on the system. Use the Drivers option in Control Panel to install the device."},
+  };
+  for (const Case& c : cases) {
+    char text[128];
+    EXPECT_TRUE(mmsystem::mciGetErrorString(c.error, text, sizeof text)) << c.error;
+    EXPECT_STREQ(text, c.text) << c.error;
+  }
+}

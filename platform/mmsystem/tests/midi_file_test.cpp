@@ -34,7 +34,7 @@ TEST(MidiTiming, DamagedFilesAreRefused) {
     fclose(f);
   }
   EXPECT_TRUE(ReadMidiTiming(bytes));
-  for (size_t cut : {size_t(0), size_t(5), size_t(13), size_t(22), bytes.size() - 3}) {
+  for (size_t cut : {size_t(0), size_t(5), size_t(13), size_t(20), size_t(22), bytes.size() - 3}) {
     std::vector<uint8_t> shorter(bytes.begin(), bytes.begin() + static_cast<long>(cut));
     EXPECT_FALSE(ReadMidiTiming(shorter)) << cut;
   }

@@ -76,6 +76,9 @@ TEST_F(Playback, WaveDeviceReportsAndPlaysAQuotedPath) {
   SDL_Delay(700);
   EXPECT_EQ(Send("status dlgWave mode"), "stopped");
   EXPECT_EQ(Send("status dlgWave position"), "600");
+  Send("play dlgWave");  // played to its end: a new play starts it over
+  EXPECT_EQ(Send("status dlgWave mode"), "playing");
+  Send("stop dlgWave");
   Send("seek dlgWave to start");
   EXPECT_EQ(Send("status dlgWave position"), "0");
   Send("close dlgWave");
@@ -134,4 +137,46 @@ TEST_F(Playback, SequencerPlaysToTheEndAndStartsAgain) {
   Send("stop scrMid");
   EXPECT_EQ(Send("status scrMid mode"), "stopped");
   Send("close scrMid");
+}
+
+// What the player sends at every slide change with MidiRepeat on, then a play after the song ended.
+TEST_F(Playback, SequencerRestartsOnStopSeekPlayAndAfterItsEnd) {
+  if (midiOutGetNumDevs() == 0) GTEST_SKIP() << "no General MIDI SoundFont installed";
+  std::string path = folder_ + "/tune.mid";
+  sound_files::WriteTune(path, 2, 240);  // half a second
+  Send("open " + QuoteCommandArgument(path) + " type sequencer alias scrMid");
+  Send("play scrMid");
+  for (int slide = 0; slide < 4; ++slide) {
+    SDL_Delay(120);
+    EXPECT_EQ(Send("status scrMid mode"), "playing") << slide;
+    Send("stop scrMid");
+    Send("seek scrMid to start");
+    EXPECT_EQ(Send("status scrMid position"), "0") << slide;
+    Send("play scrMid");
+  }
+  SDL_Delay(900);
+  EXPECT_EQ(Send("status scrMid mode"), "stopped");
+  EXPECT_EQ(Send("status scrMid position"), "500");
+  Send("play scrMid");  // no seek: an ended song starts over
+  EXPECT_EQ(Send("status scrMid mode"), "playing");
+  SDL_Delay(150);
+  EXPECT_LT(std::stoi(Send("status scrMid position")), 400);
+  Send("close scrMid");
+}
+
+TEST_F(Playback, DamagedFilesGiveInvalidFile) {
+  if (midiOutGetNumDevs() == 0) GTEST_SKIP() << "no General MIDI SoundFont installed";
+  std::string wave = folder_ + "/tone.wav", tune = folder_ + "/tune.mid";
+  sound_files::WriteTone(wave, 100);
+  sound_files::WriteTune(tune, 2, 120);
+  struct Case { std::string source, type; size_t keep; } cases[] = {
+      {wave, "waveaudio", 30}, {wave, "waveaudio", 0}, {tune, "sequencer", 20}, {tune, "sequencer", 0}};
+  for (const Case& c : cases) {
+    std::string cut = folder_ + "/cut" + std::filesystem::path(c.source).extension().string();
+    std::filesystem::copy_file(c.source, cut, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(cut, c.keep);
+    EXPECT_EQ(Error("open " + QuoteCommandArgument(cut) + " type " + c.type + " alias broken"), 296u)
+        << c.type << " " << c.keep;
+    EXPECT_EQ(Error("play broken"), MCIERR_INVALID_DEVICE_NAME);
+  }
 }
