@@ -11,23 +11,10 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
-// The scratch folder of this run, removed when the program ends.
-struct ScratchFolder {
-  ScratchFolder() {
-    char pattern[] = "/tmp/read-show-fuzz-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::string path;
-};
-}  // namespace
+#include "scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static ScratchFolder scratch;
+  static ScratchFolder scratch("read-show-fuzz");
   static const std::string folder = [] {
     forms::SetMsgBoxHandler([](const forms::MessageBoxRequest& box) { return box.defaultAnswer(); });
     return scratch.path + "/";

@@ -9,23 +9,10 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
-// The scratch folder of this run, removed when the program ends.
-struct ScratchFolder {
-  ScratchFolder() {
-    char pattern[] = "/tmp/profile-fuzz-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::string path;
-};
-}  // namespace
+#include "scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static ScratchFolder scratch;
+  static ScratchFolder scratch("profile-fuzz");
   static const std::string file = scratch.path + "/fuzz.ini";
   std::FILE* out = std::fopen(file.c_str(), "wb");
   if (!out) return 0;
