@@ -1,6 +1,7 @@
 // The exit password as an Argon2id hash (libsodium, interactive limits).
 #include <app/password.h>
 #include <app/settings.h>
+#include <kernel/charset.h>
 
 #include <sodium.h>
 
@@ -31,35 +32,16 @@ bool isDigitForm(std::string_view value) {
   return !value.empty() && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Windows-1252 code points of 0x80..0x9F (0 where the code page has no character).
-constexpr char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
-
 // The digit form's character codes are of the old Windows character set; the password typed
 // here arrives as UTF-8, so the codes are turned into the same characters in UTF-8. Returns false
 // for a code that names no character (0, above 255, or a gap of the code page).
 bool decodeDigitForm(std::string_view digits, std::string& password) {
   for (std::size_t i = 0; i + 3 <= digits.size(); i += 3) {
     int code = (digits[i] - '0') * 100 + (digits[i + 1] - '0') * 10 + (digits[i + 2] - '0');
-    char32_t c = code;
-    if (code >= 0x80 && code <= 0x9F) c = kCp1252High[code - 0x80];
-    if (code == 0 || code > 255 || c == 0) return false;
-    appendUtf8(password, c);
+    if (code == 0 || code > 255) return false;
+    const char32_t c = kernel::AnsiToUnicode(uint8_t(code));
+    if (c == 0) return false;
+    kernel::AppendUtf8(password, c);
   }
   return !password.empty();
 }

@@ -2,6 +2,7 @@
 
 #include <app/paths.h>
 #include <app/state.h>
+#include <kernel/charset.h>
 #include <forms/dir.h>
 #include <forms/numbers.h>
 #include <show/show.h>
@@ -68,18 +69,6 @@ void writeSlide(std::size_t row, const SlideFiles& files, const Slide& s, std::o
       << s[field::OverlayTime] << "\n";
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
 
 // Length of the UTF-8 sequence at `i`, or 0 when the bytes there are not one.
 std::size_t utf8Length(const std::string& text, std::size_t i) {
@@ -102,15 +91,13 @@ bool isUtf8(const std::string& text) {
   return true;
 }
 
-constexpr char16_t kCp1252High[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-                                      0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-
 std::string asUtf8(const std::string& text) {
   if (isUtf8(text)) return text;
   std::string out;
-  for (unsigned char c : text) appendUtf8(out, (c >= 0x80 && c <= 0x9F) ? char32_t(kCp1252High[c - 0x80]) : char32_t(c));
+  for (unsigned char c : text) {
+    const char32_t mapped = kernel::AnsiToUnicode(c);
+    kernel::AppendUtf8(out, mapped ? mapped : char32_t(0xFFFD));
+  }
   return out;
 }
 

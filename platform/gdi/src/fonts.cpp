@@ -5,6 +5,7 @@
 #include "fonts.h"
 
 #include <fontconfig/fontconfig.h>
+#include <kernel/charset.h>
 #include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
@@ -217,12 +218,11 @@ std::vector<char32_t> DecodeText(const char* text, int count) {
     i += n + 1;
   }
   if (valid) return out;
-  static const char16_t high[32] = {0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D, 0x017D, 0x8F,
-                                    0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178};
   out.clear();
-  for (int i = 0; i < count; ++i) out.push_back(s[i] >= 0x80 && s[i] < 0xA0 ? char32_t(high[s[i] - 0x80]) : char32_t(s[i]));
+  for (int i = 0; i < count; ++i) {
+    const char32_t mapped = kernel::AnsiToUnicode(s[i]);
+    out.push_back(mapped ? mapped : char32_t(s[i]));  // an unassigned byte stays a control code
+  }
   return out;
 }
 

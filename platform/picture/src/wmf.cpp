@@ -6,6 +6,8 @@
 
 #include "byte_reader.h"
 #include "metafile_canvas.h"
+
+#include <kernel/charset.h>
 #include "registry.h"
 
 #include <gdi/surface.h>
@@ -100,18 +102,6 @@ gdi::COLORREF ReadColor(ByteReader& r) { return r.u32le() & 0xFFFFFF; }
 
 // Metafile text is in the Windows character set; the gdi layer is handed UTF-8, so a text that
 // happens to look like UTF-8 is never misread.
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(char(c));
-  } else if (c < 0x800) {
-    out.push_back(char(0xC0 | (c >> 6)));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(char(0xE0 | (c >> 12)));
-    out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  }
-}
 
 // The Symbol font's own code page (Greek letters, mathematical signs and the pieces that tall
 // brackets are built of, as equation editors drew them), in Unicode; 0 where it matches ASCII.
@@ -142,19 +132,16 @@ std::string SymbolToUtf8(Bytes text) {
   std::string out;
   for (std::uint8_t byte : text) {
     const char32_t mapped = byte >= 0x20 ? kSymbolFrom20[byte - 0x20] : 0;
-    AppendUtf8(out, mapped ? mapped : byte);
+    kernel::AppendUtf8(out, mapped ? mapped : byte);
   }
   return out;
 }
 
 std::string AnsiToUtf8(Bytes text) {
-  static constexpr char16_t k80To9F[32] = {
-      0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
   std::string out;
   for (std::uint8_t byte : text) {
-    AppendUtf8(out, byte >= 0x80 && byte < 0xA0 ? k80To9F[byte - 0x80] : byte);
+    const char32_t mapped = kernel::AnsiToUnicode(byte);
+    kernel::AppendUtf8(out, mapped ? mapped : byte);
   }
   return out;
 }
