@@ -6,7 +6,7 @@ JOBS       ?= $(shell nproc)
 WERROR     := $(if $(CI),ON,OFF)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build run test asan test-asan fuzz bench clean
+.PHONY: all deps configure build run test asan test-asan fuzz fuzz-long bench clean
 
 all: build
 
@@ -37,6 +37,10 @@ test-asan: asan
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMI_FUZZ=ON -DSANITIZE=address,undefined $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+# Every fuzz target for FUZZ_SECONDS (default 300) on a copy of its seeds.
+fuzz-long: fuzz
+	@scripts/run-fuzz-long $(FUZZ_BUILD)
 
 bench: build
 	@scripts/run-benchmarks $(BUILD)
