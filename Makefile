@@ -23,7 +23,7 @@ run: build
 	@scripts/run-demo $(BUILD)
 
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@scripts/run-tests $(BUILD) -j $(JOBS)
 
 # AddressSanitizer + UndefinedBehaviorSanitizer build of the whole tree and its tests.
 asan: deps
@@ -31,7 +31,7 @@ asan: deps
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 test-asan: asan
-	@ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) $(if $(ASAN_TESTS),-R '$(ASAN_TESTS)',)
+	@ASAN_OPTIONS=detect_leaks=1 scripts/run-tests $(ASAN_BUILD) -j $(JOBS) $(if $(ASAN_TESTS),-R '$(ASAN_TESTS)',)
 
 # libFuzzer targets (clang); run one with e.g. build-fuzz/fuzz/<target> -max_total_time=60 <corpus>
 fuzz: deps
