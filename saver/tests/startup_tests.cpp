@@ -13,6 +13,14 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace saver;
 
 namespace {
@@ -114,6 +122,28 @@ TEST_F(Startup, ShowRunsThePlayerOnTheCommandLineFileAndKeepsTheSettingsAlone) {
   EXPECT_EQ(lastCall.slideCount, 1);
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_EQ(readFile("lumivpro.ini"), "[Lumivane Pro]\r\nDataFileName=Other.lvd\r\n");
+}
+
+TEST_F(Startup, ShowOnAFifoStartsWithAnEmptyShowInsteadOfWaiting) {
+  const std::string fifo = path("named.lvd");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Should the open wait for a writer, one comes after a while, so the test fails rather than hangs.
+  std::atomic<bool> finished{false}, rescued{false};
+  std::thread rescuer([&] {
+    for (int i = 0; i < 100 && !finished; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (finished) return;
+    rescued = true;
+    int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  });
+  EXPECT_EQ(run({"/s", fifo}), 0);
+  finished = true;
+  rescuer.join();
+  EXPECT_FALSE(rescued);
+  EXPECT_TRUE(lastCall.player);
+  EXPECT_EQ(lastCall.slideCount, 0);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text.substr(0, 23), "Cannot file data file. ");
 }
 
 TEST_F(Startup, SecondCopyBringsTheFirstForwardAndEndsBeforeReadingAnything) {
