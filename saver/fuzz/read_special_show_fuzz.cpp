@@ -46,11 +46,12 @@ void writeContents(const std::string& path, std::string_view contents, uint64_t 
   ::close(fd);
 }
 
-// Every row fits the ceilings it was read under.
+// Every row fits the ceilings it was read under (a repaired placement may be "Ctr" all the same).
 void requireWithin(const saver::Show& show, const saver::ShowLimits& limits) {
   require(show.slides.size() <= std::max<std::size_t>(limits.slides, 2), "more rows than the ceiling");
+  const std::size_t longest = std::max<std::size_t>(limits.lineBytes, 3);
   for (const saver::Slide& slide : show.slides)
-    for (const std::string& value : slide) require(value.size() <= limits.lineBytes, "a line past the ceiling");
+    for (const std::string& value : slide) require(value.size() <= longest, "a line past the ceiling");
 }
 
 }  // namespace
