@@ -6,18 +6,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <csignal>
+#include "run_program.h"
+
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <chrono>
-#include <fstream>
 #include <sstream>
-#include <thread>
-
-extern char** environ;
 
 using namespace saver;
 
@@ -112,42 +105,14 @@ TEST_F(Check, CurrentDataFileWhenNoneIsNamedAndErrorsOnStandardError) {
   EXPECT_NE(err.str().find("usage"), std::string::npos);
 }
 
-// Runs the program itself, which must end within `seconds`; its status, or -1 when it had to be
-// killed.
-int runProgram(const std::vector<std::string>& arguments, const std::string& errFile, int seconds) {
-  std::string program = LUMI_BINARY_DIR "/bin/lumivpro";
-  std::vector<char*> argv{program.data()};
-  std::vector<std::string> copies(arguments);
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -2;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
-}
-
 TEST_F(Check, ProgramRefusesAFifoOrADeviceAtOnce) {
   ASSERT_EQ(::mkfifo(path("fifo.lvd").c_str(), 0600), 0);
   std::filesystem::create_symlink("/dev/zero", path("zero.lvd"));
   for (const char* name : {"fifo.lvd", "zero.lvd"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(runProgram({"--check", path(name)}, path("stderr.txt"), 20), 1);
-    EXPECT_NE(readFile("stderr.txt").find("Cannot file data file."), std::string::npos) << readFile("stderr.txt");
+    saver::test::ProgramRun run = saver::test::RunLumivpro({"--check", path(name)});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Cannot file data file."), std::string::npos) << run.err;
   }
 }
 
