@@ -1,10 +1,13 @@
 #include <app/display_check.h>
 
+#include <QString>
 #include <QtGlobal>
 
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
+
+#include <vector>
 
 namespace saver {
 namespace {
@@ -16,9 +19,26 @@ std::string environment(const char* name) {
 
 QtMessageHandler previousHandler = nullptr;
 
+// The window system's own warnings are held back while it starts: after a fatal error they would
+// only bury the one line that says what to do, and when it starts they are passed on.
+struct HeldMessage {
+  QtMsgType type;
+  const char* category;
+  QString text;
+};
+std::vector<HeldMessage> held;
+
+void pass(const HeldMessage& m) {
+  QMessageLogContext context(nullptr, 0, nullptr, m.category);
+  if (previousHandler)
+    previousHandler(m.type, context, m.text);
+  else
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(m.type, context, m.text)));
+}
+
 void endWithoutDisplay(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type != QtFatalMsg) {
-    if (previousHandler) previousHandler(type, context, message);
+    held.push_back({type, context.category, message});
     return;
   }
   std::fprintf(stderr, "%s\n", kNoDisplayMessage);
@@ -42,6 +62,10 @@ bool DisplayNamed() {
 
 NoDisplayGuard::NoDisplayGuard() { previousHandler = qInstallMessageHandler(endWithoutDisplay); }
 
-NoDisplayGuard::~NoDisplayGuard() { qInstallMessageHandler(previousHandler); }
+NoDisplayGuard::~NoDisplayGuard() {
+  qInstallMessageHandler(previousHandler);
+  for (const HeldMessage& m : held) pass(m);
+  held.clear();
+}
 
 }  // namespace saver

@@ -45,7 +45,7 @@ TEST(Program, ModesWithWindowsSayThereIsNoDisplayInOneLine) {
       SCOPED_TRACE(environment.at("DISPLAY") + " " + (arguments.empty() ? "" : arguments[0]));
       test::ProgramRun run = RunLumivpro(arguments, environment);
       EXPECT_EQ(run.status, 1);
-      EXPECT_TRUE(run.err.ends_with(std::string(kNoDisplayMessage) + "\n")) << run.err;
+      EXPECT_EQ(run.err, std::string(kNoDisplayMessage) + "\n");
     }
   }
 }
