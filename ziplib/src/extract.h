@@ -3,13 +3,16 @@
 #include <cstdint>
 #include <string>
 
+#include "central.h"
 #include "korvex.h"
 #include "output.h"
 
 namespace korvex {
 
+// `central`, when the caller walked the directory, is the entry's directory record: it gives
+// the sizes and CRC that a local header defers to a data descriptor, and a file time.
 int16_t UnzipEntry(const std::string& zipName, const OutputPath& out, int64_t headerOffset,
-                   uint16_t wnd, uint16_t id);
+                   uint16_t wnd, uint16_t id, const CentralEntry* central = nullptr);
 int32_t FileUnzip(int64_t offset, int64_t endPos, const std::string& mask, const std::string& zipName,
                   const std::string& targetDir, ZipReportFunc report, ZipQuestionFunc question);
 

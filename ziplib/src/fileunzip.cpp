@@ -10,6 +10,8 @@
 #include "directory.h"
 #include "entrypath.h"
 #include "extract.h"
+#include "layout.h"
+#include "output.h"
 #include "state.h"
 
 namespace korvex {
@@ -55,8 +57,11 @@ int32_t HandleEntry(const ZipEntryRec& rec, int64_t offset, const std::string& m
   if (!recurse && IsFolderEntryName(name)) return 0;
   std::optional<std::string> below = EntryPathBelowTarget(name, recurse);
   if (!below) return kPassedOver;
+  // A name the system would read otherwise (a NUL inside it) is never opened.
+  OutputPath out = OutputPath::Below(target, *below);
+  if (out.Refused()) return kPassedOver;
   user::SetCursor(s.waitCursor);
-  int16_t result = UnzipEntry(zipName, OutputPath::Below(target, *below), headerOffset, 0, kEscapeKey);
+  int16_t result = UnzipEntry(zipName, out, headerOffset, 0, kEscapeKey, CurrentCentralEntry(rec));
   user::SetCursor(s.arrowCursor);
   // UNZIPFILE's 1 (an invalid deflate block header) would read as a count of one entry here;
   // it is reported as the corrupt data it is.
@@ -73,7 +78,9 @@ int32_t FileUnzip(int64_t offset, int64_t endPos, const std::string& mask, const
   s.reportFunc = nullptr;
   std::string target = TargetFolder(targetDir);
   std::string upperMask = NormalisedMask(mask);
-  if (!IsZip(zipName, offset)) return KORVEX_E_NOT_ZIP;
+  if (!IsZip(zipName, offset) && !IsPrefixedZip(zipName, offset, endPos)) return KORVEX_E_NOT_ZIP;
+  // Entries that share bytes are refused before anything is written.
+  if (CheckLayout(zipName, offset, endPos).found) return KORVEX_E_BAD_DATA;
   s.reportFunc = report;
   s.questionFunc = question;
 
