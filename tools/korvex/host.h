@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "archive_info.h"
 #include "korvex.h"
 
 namespace korvex_host {
@@ -26,6 +27,15 @@ void ReportProgress(const char* name, ZipEntryRec* rec, int32_t total, int32_t w
 const std::string& CurrentEntryName();
 // Ends a progress line that is still open.
 void EndProgressLine();
+
+// One line per entry written, on standard output ("  inflating: path", " extracting: path"; a
+// symbolic link entry says that it was written as a regular file holding its target). An entry's
+// line is printed once the next entry starts or FinishEntryLines(true) is called, since only then
+// is it known to have succeeded. `info` must outlive the extraction.
+void StartEntryLines(const ArchiveInfo* info);
+void FinishEntryLines(bool lastSucceeded);
+// Reports the entries whose names the library refuses to use (a NUL inside); returns how many.
+int ReportRefusedNames(const std::string& program, const std::string& archive, const ArchiveInfo& info);
 
 // Makes Escape (read from a terminal on standard input) and Ctrl+C press the library's cancel
 // key (VK_ESCAPE), until RestoreInput. Safe to call when standard input is no terminal.

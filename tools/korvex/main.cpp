@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,7 +23,7 @@ namespace {
 const char* kUsage =
     "usage: korvex list ARCHIVE\n"
     "       korvex test ARCHIVE\n"
-    "       korvex extract ARCHIVE [-d DIR] [-j] [-o|-n] [MASK]\n"
+    "       korvex extract ARCHIVE [-d DIR] [-j] [-o|-n] [-q] [MASK]\n"
     "       korvex sfx STUB ARCHIVE OUT [--user-data FILE]\n"
     "       korvex unsfx SELF [ZIP]\n"
     "       korvex version\n";
@@ -47,31 +48,39 @@ std::string MethodName(uint16_t method) {
   return "Unk:" + std::to_string(method);
 }
 
-std::string DosDate(uint32_t dt) {
+std::string LocalDate(std::time_t when) {
   char buf[32];
-  unsigned date = dt >> 16, time = dt & 0xFFFF;
-  std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u", 1980 + (date >> 9), (date >> 5) & 15, date & 31,
-                time >> 11, (time >> 5) & 63);
+  std::tm tm{};
+  localtime_r(&when, &tm);
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &tm);
   return buf;
 }
 
+int OverlapFailure(const std::string& archive, const ArchiveInfo& info) {
+  EndProgressLine();
+  std::fprintf(stderr, "korvex: %s: invalid zip file with overlapped components (possible zip bomb): %s overlaps %s\n",
+               archive.c_str(), info.overlapName.c_str(), info.overlapOther.c_str());
+  return 1;
+}
+
+// Sizes and names come from the directory in full: ZIP64 sizes, names escaped for the terminal,
+// times from the extra fields where the entry has them.
 int List(const std::string& archive) {
-  ZipEntryRec rec{};
-  int16_t r = GETFIRSTINZIP(LibraryPath(archive).c_str(), 0, 0, &rec);
-  if (r != 0) return Fail(archive, r, Call::Directory);
-  std::printf("    Length  Compressed  Date       Time   Method   Name\n");
-  std::printf("----------  ----------  ---------- -----  -------  ----\n");
+  ArchiveInfo info = Inspect(LibraryPath(archive));
+  if (info.result != 0) return Fail(archive, info.result, Call::Directory);
+  std::printf("      Length    Compressed  Date       Time   Method   Name\n");
+  std::printf("------------  ------------  ---------- -----  -------  ----\n");
   uint64_t total = 0, packed = 0;
-  unsigned count = 0;
-  for (; r == 0; r = GETNEXTINZIP(&rec)) {
-    std::printf("%10u  %10u  %s  %-7s  %s\n", static_cast<uint32_t>(rec.Size), static_cast<uint32_t>(rec.CompressedSize),
-                DosDate(rec.FileDateTime).c_str(), MethodName(rec.Method).c_str(), rec.FileName);
-    total += static_cast<uint32_t>(rec.Size);
-    packed += static_cast<uint32_t>(rec.CompressedSize);
-    ++count;
+  for (const EntryInfo& e : info.entries) {
+    std::printf("%12llu  %12llu  %s  %-7s  %s%s\n", static_cast<unsigned long long>(e.size),
+                static_cast<unsigned long long>(e.compressedSize), LocalDate(e.when).c_str(), MethodName(e.method).c_str(),
+                e.shownName.c_str(), e.symlink ? "  (symbolic link)" : "");
+    total += e.size;
+    packed += e.compressedSize;
   }
-  std::printf("----------  ----------                             ----\n");
-  std::printf("%10llu  %10llu                             %u %s\n", static_cast<unsigned long long>(total),
+  size_t count = info.entries.size();
+  std::printf("------------  ------------                             ----\n");
+  std::printf("%12llu  %12llu                             %zu %s\n", static_cast<unsigned long long>(total),
               static_cast<unsigned long long>(packed), count, count == 1 ? "file" : "files");
   return 0;
 }
@@ -82,6 +91,11 @@ int Test(const std::string& archive) {
   ZipEntryRec rec{};
   int16_t r = GETFIRSTINZIP(name.c_str(), 0, 0, &rec);
   if (r != 0) return Fail(archive, r, Call::Directory);
+  ArchiveInfo info = Inspect(name);
+  if (info.overlap) {
+    CLOSEZIPFILE(&rec);
+    return OverlapFailure(archive, info);
+  }
   std::string pattern = (fs::temp_directory_path() / "korvex-test-XXXXXX").string();
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
@@ -97,7 +111,7 @@ int Test(const std::string& archive) {
   bool cancelled = false;
   for (; r == 0 && !cancelled; r = GETNEXTINZIP(&rec)) {
     ++count;
-    std::string entry = rec.FileName;
+    std::string entry = Escaped(rec.FileName);
     bool folder = !entry.empty() && (entry.back() == '/' || entry.back() == '\\');
     int16_t result = 0;
     if (!folder) {
@@ -136,12 +150,13 @@ int Test(const std::string& archive) {
 
 int Extract(const std::vector<std::string>& args) {
   std::string archive, dir, mask;
-  bool junk = false;
+  bool junk = false, quiet = false;
   Overwrite policy = Overwrite::Ask;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "-d" && i + 1 < args.size()) dir = args[++i];
     else if (a == "-j") junk = true;
+    else if (a == "-q") quiet = true;
     else if (a == "-o") policy = Overwrite::Always;
     else if (a == "-n") policy = Overwrite::Never;
     else if (!a.empty() && a[0] == '-' && a != "-") return Usage();
@@ -161,10 +176,15 @@ int Extract(const std::vector<std::string>& args) {
   int16_t first = GETFIRSTINZIP(name.c_str(), 0, 0, &probe);
   CLOSEZIPFILE(&probe);
   if (first != 0 && ISZIP(name.c_str(), 0)) return Fail(archive, first, Call::Directory);
+  ArchiveInfo info = Inspect(name);
+  if (info.overlap) return OverlapFailure(archive, info);
+  int refused = ReportRefusedNames("korvex", archive, info);
 
   uint8_t previous = SETRECURSEDIRS(junk ? 0 : 1);
   InstallCancelKeys();
+  if (!quiet) StartEntryLines(&info);
   int32_t r = UNZIP(mask.c_str(), name.c_str(), dir.c_str(), ReportProgress, QuestionFor(policy));
+  FinishEntryLines(r >= 0);
   RestoreInput();
   SETRECURSEDIRS(previous);
   EndProgressLine();
@@ -177,6 +197,10 @@ int Extract(const std::vector<std::string>& args) {
     return 1;
   }
   if (isatty(STDERR_FILENO)) std::fprintf(stderr, "%d %s extracted\n", r, r == 1 ? "entry" : "entries");
+  if (refused > 0) {
+    std::fprintf(stderr, "korvex: %d %s not extracted: refused names\n", refused, refused == 1 ? "entry" : "entries");
+    return 1;
+  }
   return 0;
 }
 
