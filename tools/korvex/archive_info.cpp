@@ -1,5 +1,8 @@
 #include "archive_info.h"
 
+#include <algorithm>
+
+#include "bytes.h"
 #include "central.h"
 #include "directory.h"
 #include "layout.h"
@@ -20,12 +23,32 @@ std::time_t DosTime(uint32_t dt) {
   return std::mktime(&tm);
 }
 
+// The local header must describe the same entry: same name (either separator), same method.
+bool LocalHeaderDiffers(const korvex::File& archive, uint64_t position, const korvex::CentralEntry& e) {
+  uint8_t local[korvex::kLocalHeaderSize];
+  if (archive.ReadAt(static_cast<int64_t>(position), local, sizeof local) != korvex::kLocalHeaderSize ||
+      !korvex::IsLocalHeader(local))
+    return false;  // extraction reports a missing local header itself
+  uint16_t n = korvex::Get16(local + 26);
+  std::string name(n, '\0');
+  if (n != e.name.size() || archive.ReadAt(static_cast<int64_t>(position) + korvex::kLocalHeaderSize, name.data(), n) != n)
+    return true;
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name != e.name || korvex::Get16(local + 8) != e.method;
+}
+
 }  // namespace
 
 std::string Escaped(const std::string& name) { return korvex::EscapedName(name); }
 
 ArchiveInfo Inspect(const std::string& path, int32_t offset, int32_t endPos) {
   ArchiveInfo info;
+  korvex::File archive = korvex::File::OpenRead(path);
+  korvex::DirectoryPlace place;
+  if (archive.IsOpen() && korvex::LocateDirectory(archive, offset, endPos, place) == 0) {
+    info.declaredEntries = place.entries;
+    info.prefixBytes = place.delta;
+  }
   ZipEntryRec rec{};
   int16_t r = korvex::FirstInZip(path, offset, endPos, rec);
   info.result = r;
@@ -33,7 +56,9 @@ ArchiveInfo Inspect(const std::string& path, int32_t offset, int32_t endPos) {
     const korvex::CentralEntry* e = korvex::CurrentCentralEntry(rec);
     if (e == nullptr) break;
     EntryInfo entry;
+    entry.name = e->name;
     entry.shownName = korvex::EscapedName(e->name);
+    entry.localMismatch = LocalHeaderDiffers(archive, e->headerOffset + static_cast<uint64_t>(offset), *e);
     entry.nameHasNul = e->HasNul();
     entry.size = e->size;
     entry.compressedSize = e->compressedSize;

@@ -11,18 +11,22 @@
 namespace korvex_host {
 
 struct EntryInfo {
+  std::string name;        // as stored, '\' read as '/'
   std::string shownName;   // escaped: control characters and a NUL as \xNN and \0
   bool nameHasNul = false;
   uint64_t size = 0, compressedSize = 0;
   uint16_t method = 0;
   std::time_t when = 0;    // local time as the entry gives it (extra field, else DOS)
   bool symlink = false;
+  bool localMismatch = false;  // the local header names another entry or method
   uint32_t headerOffset = 0;  // as in the record
 };
 
 struct ArchiveInfo {
   int16_t result = 0;      // GETFIRSTINZIP's code; 0 when the walk started
   std::vector<EntryInfo> entries;
+  uint64_t declaredEntries = 0;  // what the end record says
+  int64_t prefixBytes = 0;       // bytes in front of the archive that its offsets do not count
   bool overlap = false;    // entries share bytes (a possible zip bomb)
   std::string overlapName, overlapOther;  // escaped
 };

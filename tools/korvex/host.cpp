@@ -29,6 +29,7 @@ int64_t entrySize = 0;
 bool lineOpen = false;
 timespec lastDraw{};
 bool entryLines = false;
+uint8_t lastAnswer = kAnswerNone;
 std::map<uint32_t, const EntryInfo*> entriesByOffset;
 struct PendingLine {
   bool set = false;
@@ -111,12 +112,13 @@ uint8_t AskOnTerminal(const char* name, ZipEntryRec*) {
     if (c == 'q' || c == 'Q') { answer = 3; break; }
   }
   if (wasRaw) SetRaw(true);
-  return answer;
+  return lastAnswer = answer;
 }
 
-uint8_t NeverOverwrite(const char*, ZipEntryRec*) { return 1; }
+uint8_t NeverOverwrite(const char*, ZipEntryRec*) { return lastAnswer = 1; }
 
 uint8_t KeepWithNotice(const char* name, ZipEntryRec*) {
+  lastAnswer = 1;
   EndProgressLine();
   std::fprintf(stderr, "korvex: kept existing %s (use -o to overwrite)\n", name);
   return 1;
@@ -265,6 +267,9 @@ void RestoreInput() {
 }
 
 bool Interrupted() { return interrupted != 0 || escapeSeen; }
+
+void ResetLastAnswer() { lastAnswer = kAnswerNone; }
+uint8_t LastAnswer() { return lastAnswer; }
 
 ZipQuestionFunc QuestionFor(Overwrite policy) {
   switch (policy) {

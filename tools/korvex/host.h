@@ -44,6 +44,11 @@ void RestoreInput();
 bool Interrupted();
 
 enum class Overwrite { Ask, Always, Never };
+// The last answer a question function gave (reset before each entry).
+inline constexpr uint8_t kAnswerNone = 0xFF;
+inline constexpr uint8_t kAnswerSkip = 1;
+void ResetLastAnswer();
+uint8_t LastAnswer();
 // The question function for a policy: nullptr for Always (the library then overwrites); for
 // Ask without a terminal, existing files are kept (and told about on standard error).
 ZipQuestionFunc QuestionFor(Overwrite policy);

@@ -92,12 +92,14 @@ TEST_F(Cli, ListTestAndExtract) {
 }
 
 TEST_F(Cli, FailuresNameTheirMeaning) {
+  WriteText(dir.Path() / "note.txt", "just text, no archive");
   struct Case {
     std::string command, message;
   };
   std::vector<Case> cases = {
       {kKorvex + " list " + Quote(dir.Str("missing.zip")), "archive cannot be opened or read"},
-      {kKorvex + " extract " + Quote(dir.Str("missing.zip")), "not a ZIP archive"},
+      {kKorvex + " extract " + Quote(dir.Str("missing.zip")), "cannot find or open"},
+      {kKorvex + " extract " + Quote(dir.Str("note.txt")), "not a ZIP archive"},
       {kKorvex + " unsfx " + Quote(zip), "no self-extracting trailer"},
       {kKorvex + " sfx " + Quote(dir.Str("nostub")) + " " + Quote(zip) + " " + Quote(dir.Str("o")), "stub cannot be opened"},
       {kKorvex + " sfx " + kStub + " " + Quote(zip) + " " + Quote(zip), "would overwrite its own input"},
@@ -106,7 +108,7 @@ TEST_F(Cli, FailuresNameTheirMeaning) {
   std::vector<uint8_t> bytes = ReadBytes(zip);
   bytes.resize(bytes.size() - 10);  // the end record is cut
   WriteBytes(dir.Path() / "cut.zip", bytes);
-  cases.push_back({kKorvex + " extract " + Quote(dir.Str("cut.zip")), "cut.zip: archive cannot be opened or read"});
+  cases.push_back({kKorvex + " extract " + Quote(dir.Str("cut.zip")), "cut.zip: truncated archive"});
   for (const Case& c : cases) {
     Output r = Capture(c.command);
     EXPECT_NE(r.status, 0) << c.command;
@@ -114,11 +116,14 @@ TEST_F(Cli, FailuresNameTheirMeaning) {
   }
   std::string crypt = TestdataZip("generated/iz-crypt.zip");
   if (crypt.empty()) return;
+  // Encrypted entries are named and counted; the others are still extracted (status 81 as unzip's
+  // for entries it cannot decrypt).
   Output r = Capture(kKorvex + " extract " + Quote(crypt) + " -d " + Quote(dir.Str("c")));
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "korvex: " + crypt + ": readme.txt: entry is encrypted\n");
+  EXPECT_EQ(r.status, 81);
+  EXPECT_EQ(r.err.find("korvex: " + crypt + ": entry #1 readme.txt: entry is encrypted\n"), 0u) << r.err;
+  EXPECT_NE(r.err.find("3 of 6 entries failed"), std::string::npos) << r.err;
   Output t = Capture(kKorvex + " test " + Quote(crypt));
-  EXPECT_EQ(t.status, 1);
+  EXPECT_EQ(t.status, 81);
   EXPECT_NE(t.out.find("entry is encrypted"), std::string::npos);
 }
 
@@ -182,7 +187,7 @@ TEST_F(Cli, EscapeOnTheTerminalCancelsCleanly) {
   ASSERT_EQ(ran, 0);
   auto bytes = ReadBytes(result);
   std::string text(bytes.begin(), bytes.end());
-  EXPECT_EQ(text.substr(0, 2), "1\n") << text;
+  EXPECT_EQ(text.substr(0, 3), "80\n") << text;  // interrupted, in unzip's numbers
   EXPECT_NE(text.find("cancelled by the user"), std::string::npos) << text;
   auto extracted = Tree(out);
   EXPECT_LT(extracted.size(), 6u);
@@ -236,7 +241,7 @@ TEST_F(HostileCli, NulNamesAreReportedAndRefused) {
   fs::create_directories(dir.Path() / "a/b");
   Output extract = Capture(kKorvex + " extract " + Quote(zip) + " -d " + Quote(dir.Str("a/b/t")));
   EXPECT_EQ(extract.status, 1);
-  EXPECT_NE(extract.err.find("..\\0x/..\\0y/evil.txt: refused: the stored name holds a NUL byte"), std::string::npos)
+  EXPECT_NE(extract.err.find("skipping: ..\\0x/..\\0y/evil.txt  (refused: the stored name holds a NUL byte)"), std::string::npos)
       << extract.err;
   EXPECT_NE(extract.out.find("  inflating: " + dir.Str("a/b/t") + "/bell\\x07\\x1B[2J.txt\n"), std::string::npos)
       << extract.out;
@@ -260,16 +265,16 @@ TEST_F(HostileCli, OverlappingEntriesAreRefused) {
   spec.entries[1].sharesHeaderAt = 0;
   std::string zip = Write("overlap.zip", spec);
   const std::string words = "overlapped components (possible zip bomb)";
+  Output unzip = Capture("unzip -t " + Quote(zip));
   for (const std::string& command : {kKorvex + " test " + Quote(zip), kKorvex + " extract " + Quote(zip) + " -d " + Quote(dir.Str("t")),
                                      Quote(Self(zip, "overlap-setup")) + " " + Quote(dir.Str("s"))}) {
     Output r = Capture(command);
-    EXPECT_EQ(r.status, 1) << command;
+    EXPECT_EQ(r.status, command.find("korvex'") != std::string::npos ? unzip.status : 1) << command;
     EXPECT_NE(r.err.find(words), std::string::npos) << command << ": " << r.err;
   }
   EXPECT_FALSE(fs::exists(dir.Path() / "t/a.bin"));
   EXPECT_FALSE(fs::exists(dir.Path() / "s/a.bin"));
-  Output unzip = Capture("unzip -t " + Quote(zip));
-  EXPECT_NE(unzip.status, 0);
+  EXPECT_EQ(unzip.status, 12);
   EXPECT_NE((unzip.out + unzip.err).find(words), std::string::npos);
 }
 
