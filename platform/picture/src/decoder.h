@@ -57,6 +57,11 @@ inline constexpr int kMaxSide = 32767;
 std::uint64_t MaxPixels();
 void SetMaxPixels(std::uint64_t pixels);  // 0 restores the default (128 Mi pixels, 512 MiB)
 
+// The work a metafile's drawing may cost, in the units of metafile_canvas.h (pixels written,
+// about). Process-wide like MaxPixels(), and lowered by fuzz targets for the same reason.
+std::uint64_t MetafileWorkBudget();
+void SetMetafileWorkBudget(std::uint64_t units);  // 0 restores the default (2^31: ~2 s)
+
 // Checks a header's sides before anything is allocated: a side of zero or less is 20010, a side
 // past kMaxSide or a pixel count past MaxPixels() is 20002. Call it with the header's raw values
 // (64-bit, so no product or sign overflows on the way).
