@@ -4,6 +4,8 @@
 // libtiff could read them, so every build reads the same files.
 #include "library_formats.h"
 
+#include "exif_orientation.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -149,10 +151,17 @@ Image DecodeTiff(Bytes data, const std::filesystem::path&) {
   char why[1024] = {};
   if (!TIFFRGBAImageOK(tiff, why)) Fail(error::kUnsupportedType, std::string("TIFF: ") + why);
 
+  // libtiff's RGBA reader only flips for the orientation tag, and leaves the turned ones (5-8)
+  // untransposed: it reads the rows as stored here, and the tag is applied as JPEG's is.
+  std::uint16_t orientation = ORIENTATION_TOPLEFT;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+  if (orientation != ORIENTATION_TOPLEFT) TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+
   Image image = MakeImage(width, height, int(bits) * int(samples));
   if (!TIFFReadRGBAImageOriented(tiff, width, height, image.pixels.data(), ORIENTATION_TOPLEFT, 1))
     Fail(error::kReadFailed, "TIFF: " + (file.firstError.empty() ? std::string("damaged data") : file.firstError));
   AbgrToPixels(image.pixels);
+  if (orientation > ORIENTATION_TOPLEFT && orientation <= ORIENTATION_LEFTBOT) return ApplyOrientation(image, orientation);
   return image;
 }
 
