@@ -39,6 +39,10 @@ int ErrorOf(const std::function<void()>& call);
 DecodedPicture DecodeNamed(const std::vector<std::uint8_t>& bytes, const std::string& name);
 int DecodeErrorOf(const std::vector<std::uint8_t>& bytes, const std::string& name);
 
+// Runs a program (found on PATH) with these arguments, without a shell; its exit status, or -1
+// when it could not run or did not exit.
+int RunProgram(const std::vector<std::string>& arguments);
+
 // A folder of its own under the temporary folder, removed with everything in it.
 class ScratchFolder {
 public:
