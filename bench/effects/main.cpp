@@ -7,6 +7,7 @@
 // it: BitBlt SRCCOPY of a whole surface and of strips against memcpy of the same bytes, and the
 // halftone StretchBlt of 4000x3000 onto the size against pixman's box filter.
 #include "anchors.h"
+#include "replay.h"
 #include "surfaces.h"
 #include "zephyra2.h"
 
@@ -145,11 +146,15 @@ struct SizeRun {
   int width, height;
   MemorySurface screen, picture;
   MemcpyAnchor anchor;
-  SizeRun(int w, int h) : width(w), height(h), screen(w, h, 4), picture(w, h, 5), anchor(size_t(w) * h * 4) {}
+  BlitReplay replay;
+  SizeRun(int w, int h)
+      : width(w), height(h), screen(w, h, 4), picture(w, h, 5), anchor(size_t(w) * h * 4),
+        replay(screen.dc(), picture.dc(), w, h) {}
 };
 
 struct Paired {
   double seconds = 0, bound = 0, ratio = 0;  // medians over the rounds
+  double limit = 0;                           // the blits replayed as row copies, against the bound
   uint64_t bytes = 0;
   size_t blits = 0;
 };
@@ -176,7 +181,11 @@ Paired PairEffect(SizeRun& run, int effect, int grain, int rounds) {
              int16_t(effect), 0, int16_t(grain));
   };
   ByteCounter counter{run.width, run.height};
-  gdi::SetBlitObserver([&](const gdi::BlitCall& c) { counter.Count(c); });
+  run.replay.Clear();
+  gdi::SetBlitObserver([&](const gdi::BlitCall& c) {
+    counter.Count(c);
+    run.replay.Record(c);
+  });
   const double first = Seconds(doEffect, 1);
   gdi::SetBlitObserver({});
   Paired out;
@@ -187,17 +196,19 @@ Paired PairEffect(SizeRun& run, int effect, int grain, int rounds) {
   // Transitions of several seconds keep to three rounds.
   if (first > 2.0) rounds = std::min(rounds, 3);
   auto copy = [&] { run.anchor.Copy(counter.bytes); };
-  std::vector<double> times, bounds, ratios;
+  auto replay = [&] { run.replay.Run(); };
+  std::vector<double> times, bounds, ratios, limits;
   for (int r = 0; r < rounds; ++r) {
-    double t, b;
+    double t, b, l;
     if (r % 2 == 0) {
-      t = Seconds(doEffect, repeats), b = Seconds(copy, repeats);
+      t = Seconds(doEffect, repeats), b = Seconds(copy, repeats), l = Seconds(replay, repeats);
     } else {
-      b = Seconds(copy, repeats), t = Seconds(doEffect, repeats);
+      l = Seconds(replay, repeats), b = Seconds(copy, repeats), t = Seconds(doEffect, repeats);
     }
-    times.push_back(t), bounds.push_back(b), ratios.push_back(t / b);
+    times.push_back(t), bounds.push_back(b), ratios.push_back(t / b), limits.push_back(l / b);
   }
   out.seconds = Median(times), out.bound = Median(bounds), out.ratio = Median(ratios);
+  out.limit = Median(limits);
   return out;
 }
 
@@ -206,10 +217,13 @@ void BenchEffects(const Settings& s) {
   for (const auto& [w, h] : s.sizes) runs.push_back(std::make_unique<SizeRun>(w, h));
   std::printf("Transitions at grain %d, delay 0, onto a memory screen (nothing presented). Each against\n"
               "a memcpy of the bytes its blits move, paired in %d rounds; ratio = median of the\n"
-              "rounds' time/bound. Goal: every effect within 2x of its bound.\n",
+              "rounds' time/bound. Goal: every effect within 2x of its bound. limit = the same blits\n"
+              "replayed as plain row copies on the same surfaces, against the bound: what the shape\n"
+              "of the frames costs before any effect code runs.\n",
               s.grain, s.rounds);
   std::printf("effect");
-  for (const auto& run : runs) std::printf(" | %4dx%-4d  time ms  bound ms  ratio", run->width, run->height);
+  for (const auto& run : runs)
+    std::printf(" | %4dx%-4d  time ms  bound ms  ratio  limit", run->width, run->height);
   std::printf(" | goal\n");
   int measured = 0, passed = 0, worstEffect = -1;
   double worst = 0;
@@ -222,12 +236,12 @@ void BenchEffects(const Settings& s) {
     for (const auto& run : runs) {
       const Paired p = PairEffect(*run, effect, s.grain, s.rounds);
       if (p.bytes == 0) {
-        std::printf(" | %9s  %7s  %8s  %5s", "", "-", "-", "-");
+        std::printf(" | %9s  %7s  %8s  %5s  %5s", "", "-", "-", "-", "-");
         continue;
       }
       drawn = true;
       effectWorst = std::max(effectWorst, p.ratio);
-      std::printf(" | %9s  %7.2f  %8.2f  %5.2f", "", p.seconds * 1e3, p.bound * 1e3, p.ratio);
+      std::printf(" | %9s  %7.2f  %8.2f  %5.2f  %5.2f", "", p.seconds * 1e3, p.bound * 1e3, p.ratio, p.limit);
       std::fflush(stdout);
     }
     if (!drawn) {
