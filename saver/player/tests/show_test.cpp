@@ -465,6 +465,30 @@ TEST_F(PlayerTest, MovesDuringASlowPictureEndTheShowWithinHalfASecondAndDropTheP
   EXPECT_EQ(screenBlits, 0) << "the dropped picture was drawn";
 }
 
+TEST(SlidePictureTest, MetafilesByNameOrContentDecodeOnTheWindowThread) {
+  // Metafiles draw through the raster layer, which belongs to the window thread; the rest may
+  // decode on a worker.
+  TempFolder folder;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool windowThread;
+  } cases[] = {
+      {"placeable.img", std::string("\xD7\xCD\xC6\x9A\0\0", 6), true},
+      {"plain.pic", std::string("\x01\x00\x09\x00\x00\x03", 6), true},
+      {"gem.dat", std::string("\xFF\xFF\x0F\x00\x01\x00", 6), true},
+      {"junk.WMF", "not a metafile", true},
+      {"drawing.gem", "", true},
+      {"photo.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10", 6), false},
+      {"picture.bmp", "BM\x36\0\0\0", false},
+      {"short.png", "\x01", false},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(folder.path / c.name, std::ios::binary) << c.bytes;
+    EXPECT_EQ(MayDrawThroughGdi(folder.path / c.name), c.windowThread) << c.name;
+  }
+}
+
 TEST_F(PlayerTest, TypingFourDistantKeysOverThePictureEndsTheShow) {
   ProgramState state = StateWith(folder.Prefix(), {});
   PlayerWindow window(state);
