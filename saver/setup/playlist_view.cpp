@@ -1,5 +1,6 @@
 #include "playlist_view.h"
 
+#include <QAbstractButton>
 #include <QDrag>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -34,6 +35,9 @@ PlaylistView::PlaylistView(QWidget* parent) : QTableView(parent) {
   setAcceptDrops(true);
   setDropIndicatorShown(false);
   setDragDropMode(QAbstractItemView::DropOnly);
+  viewport()->setAcceptDrops(true);
+  setCornerButtonEnabled(false);
+  for (QAbstractButton* corner : findChildren<QAbstractButton*>()) corner->setAccessibleName("Playlist corner");
   setWordWrap(false);
   setTabKeyNavigation(false);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

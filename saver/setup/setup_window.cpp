@@ -95,6 +95,12 @@ void SetupWindow::BuildLayout() {
   const int widths[] = {16, 10, 16, 14, 7, 5};
   for (int column = 0; column < ColumnCount; ++column) view_->setColumnWidth(column, widths[column] * ch + 2 * ch);
   header->setStretchLastSection(true);
+  // Wide enough for all six columns, the row numbers of a long show and the scroll bar.
+  view_->verticalHeader()->setMinimumWidth(fontMetrics().horizontalAdvance("00000") + ch);
+  int total = view_->verticalHeader()->minimumWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4 * view_->frameWidth();
+  for (int column = 0; column < ColumnCount; ++column) total += view_->columnWidth(column);
+  view_->setMinimumWidth(total);
+  view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   header->setSectionsClickable(false);
   view_->setMinimumHeight(view_->verticalHeader()->defaultSectionSize() * 10);
   middle->addWidget(view_, 1);
