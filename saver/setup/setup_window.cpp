@@ -128,6 +128,7 @@ void SetupWindow::BuildLayout() {
 
   // The show-wide settings.
   auto* settings = new QGroupBox(this);
+  settings->setAccessibleName("Show settings");
   auto* grid = new QGridLayout(settings);
   c_->useTransitions = new forms::CheckBox(text::kUseTransitions, settings);
   c_->useOverlay = new forms::CheckBox(text::kUseOverlay, settings);

@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -578,6 +579,64 @@ private slots:
     QCOMPARE(boxes_->shown.back().title, std::string("Save Changes"));
     QCOMPARE(!window.isVisible(), closed);
     QCOMPARE(window.Accepted(), accepted);
+  }
+
+  void thumbnailStoresTheLoadTime() {
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QVERIFY(picture.save(folder_->filePath("small.bmp"), "BMP"));
+    Slide slide = Picture("small.bmp");
+    slide[field::ImagePath] = folder_->path().toStdString() + "/";
+    SetupWindow& window = Open({slide, Picture("")});
+    Key(Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(!window.thumbnail().pixmap().isNull());
+    QVERIFY(!show().slides[0][field::LoadTime].empty());
+    window.SetCurrentRow(1);
+    window.ShowThumbnail();
+    QCOMPARE(boxes_->shown.back().text, std::string("No Image to Display!"));
+    // A file that is no picture: the load error is reported and the thumbnail stays.
+    QFile bad(folder_->filePath("bad.bmp"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("not a picture at all");
+    bad.close();
+    show().slides[1][field::ImagePath] = show().slides[0][field::ImagePath];
+    show().slides[1][field::ImageFile] = "bad.bmp";
+    std::size_t before = boxes_->shown.size();
+    window.ShowThumbnail();
+    QCOMPARE(boxes_->shown.size(), before + 1);
+    QVERIFY(!window.thumbnail().pixmap().isNull());
+    QVERIFY(show().slides[1][field::LoadTime].empty());
+  }
+
+  void editorCaptionsNameTheEditor() {
+    QFile editor(folder_->filePath("painter"));
+    QVERIFY(editor.open(QIODevice::WriteOnly));
+    editor.close();
+    window_.reset();
+    Open({Picture("a.bmp")});
+    program_->settings.IEditPath = folder_->path().toStdString();
+    program_->settings.IEditName = "painter";
+    program_->settings.SEditName = "missing";
+    window_->Open();
+    forms::PopupRecorder popups;
+    window_->ShowColumnMenu(0, PictureColumn, false);
+    QVERIFY(popups.shown[0].entries.contains("Edit/Open in painter"));
+    show().slides[0][field::WaveFile] = "a.wav";
+    window_->ShowColumnMenu(0, SoundColumn, false);
+    QVERIFY(popups.shown[1].entries.contains("Edit/Open in Editor"));
+  }
+
+  void aboutAndHelp() {
+    SetupWindow& window = Open({Picture("a")});
+    window.About();
+    QCOMPARE(boxes_->shown.back().title, std::string("About Lumivane Pro"));
+    QVERIFY(boxes_->shown.back().text.rfind("Lumivane Pro", 0) == 0);
+    QTest::keyClick(&window, Qt::Key_F1);
+    QWidget* help = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->windowTitle() == "Lumivane Pro Help" && top->isVisible()) help = top;
+    QVERIFY(help);
+    help->close();
   }
 
   void timeSummary() {
