@@ -175,11 +175,16 @@ void BenchTransitionWithEvents() {
   picture.Resize(W, H);
   // "Slide Left" in steps of 4 pixels: 320 frames, each a whole-rectangle present.
   auto transition = [&] { saver::Zephyra::Get().DoEffect(box.hdc(), 0, 0, W, H, picture.hdc(), 0, 0, 4, 0, 4); };
-  double quiet = Best(3, 1, transition);
-  box.LetEventsRunWhileDrawing(15, [] { return false; });
-  double throttled = Best(3, 1, transition);
-  box.LetEventsRunWhileDrawing(0, [] { return false; });
-  double everyFrame = Best(3, 1, transition);
+  // Rounds alternate between the three boxes, so that a busy moment hits them alike.
+  double quiet = 1e9, throttled = 1e9, everyFrame = 1e9;
+  for (int round = 0; round < 5; ++round) {
+    box.LetEventsRunWhileDrawing(0, {});
+    quiet = std::min(quiet, Best(1, 1, transition));
+    box.LetEventsRunWhileDrawing(15, [] { return false; });
+    throttled = std::min(throttled, Best(1, 1, transition));
+    box.LetEventsRunWhileDrawing(0, [] { return false; });
+    everyFrame = std::min(everyFrame, Best(1, 1, transition));
+  }
   box.LetEventsRunWhileDrawing(0, {});
   std::printf("transition 1280x720, 320 frames: events every 15 ms %8.1f ms, at every present %8.1f ms, "
               "none %8.1f ms   ratios %.2f and %.2f\n",
