@@ -242,7 +242,8 @@ bool PlayerWindow::PasswordLetsClose() {
     gdi::BitBlt(showPicture_->hdc(), 0, 0, work.compose.width(), work.compose.height(), work.compose.hdc(), 0, 0,
                 gdi::SRCCOPY);
   });
-  if (accepted) return true;
+  // A window lost while the prompt was up has no show left to go back to.
+  if (accepted || lost_) return true;
   Flags().StopRequested = false;
   motion_.ResetCount();
   Flags().UserActive = false;

@@ -84,12 +84,19 @@ TEST(ForeignDestroy, PlayerWhoseWindowAnotherClientDestroysEndsAndFreesItsName) 
   const std::string show = (runtime / "Empty.lvd").string();
   std::ofstream(show, std::ios::binary) << "Empty show\r\n\r\n\r\n2500\r\n0\r\n0\r\n0\r\n0\r\n-1\r\n";
 
+  // Under the sanitizers: what the desktop's own libraries keep until exit is theirs.
+  const fs::path suppressions = runtime / "lsan.supp";
+  std::ofstream(suppressions) << "leak:libdbus-1.so\nleak:libfontconfig.so\n";
+  std::string lsan = std::getenv("LSAN_OPTIONS") ? std::string(std::getenv("LSAN_OPTIONS")) + ":" : "";
+  lsan += "suppressions=" + suppressions.string();
+
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("LSAN_OPTIONS", lsan.c_str(), 1);
     execl(player, player, "/s", show.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
