@@ -42,7 +42,7 @@ int16_t FieldNumber(const std::string& text) { return forms::RoundToInteger(form
 
 // The picture loader: a missing file or folder raises 53 or 76, as the old file layer did;
 // everything else is the picture layer's load error. Events run while it decodes.
-void LoadPicture(const std::string& path, PlayerWindow& window) {
+void LoadPicture(const std::string& path, const std::string& position, PlayerWindow& window) {
   namespace fs = std::filesystem;
   std::error_code error;
   fs::path file(path);
@@ -50,7 +50,8 @@ void LoadPicture(const std::string& path, PlayerWindow& window) {
     fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     throw forms::RuntimeError(fs::is_directory(folder, error) ? forms::err::FileNotFound : forms::err::PathNotFound);
   }
-  gdi::HBITMAP bitmap = DecodeWhileEventsRun(file, [] { return Flags().StopRequested; });
+  const auto screen = DecodeTargetFor(position, window.Work().compose.width(), window.Work().compose.height());
+  gdi::HBITMAP bitmap = DecodeWhileEventsRun(file, screen, [] { return Flags().StopRequested; });
   // A show that ended while the picture decoded keeps what is on the screen; the work surface
   // is looked up only now, as a close while events ran may have unloaded it.
   if (!bitmap) return;
@@ -171,7 +172,7 @@ void PlaySlide(PlayerWindow& window, int row) {
   const bool flies = header.UseOverlay && !overlay.text.empty();
 
   trap([&] { window.Work().staging.Release(); });
-  bool loaded = trap([&] { LoadPicture(path, window); }) == 0;
+  bool loaded = trap([&] { LoadPicture(path, slide[field::Position], window); }) == 0;
   trap([] { forms::DoEvents(); });
   if (Stop()) return;
 

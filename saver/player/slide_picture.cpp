@@ -99,7 +99,16 @@ std::string LowerExtension(const std::filesystem::path& file) {
 
 }  // namespace
 
-picture::DecodedPicture DecodeSlidePicture(const std::filesystem::path& file) { return picture::DecodeFile(file); }
+picture::DecodedPicture DecodeSlidePicture(const std::filesystem::path& file,
+                                           std::optional<picture::TargetSize> screen) {
+  return picture::DecodeFile(file, screen);
+}
+
+std::optional<picture::TargetSize> DecodeTargetFor(const std::string& position, int screenWidth,
+                                                   int screenHeight) {
+  if ((position != "Fit" && position != "Str") || screenWidth <= 0 || screenHeight <= 0) return std::nullopt;
+  return picture::TargetSize{screenWidth, screenHeight};
+}
 
 bool MayDrawThroughGdi(const std::filesystem::path& file) {
   const std::string extension = LowerExtension(file);
@@ -115,13 +124,14 @@ bool MayDrawThroughGdi(const std::filesystem::path& file) {
   return placeableWmf || plainWmf || gemMetafile;
 }
 
-gdi::HBITMAP DecodeWhileEventsRun(const std::filesystem::path& file, const std::function<bool()>& abandon) {
-  if (MayDrawThroughGdi(file)) return BitmapOf(DecodeSlidePicture(file), file);
+gdi::HBITMAP DecodeWhileEventsRun(const std::filesystem::path& file, std::optional<picture::TargetSize> screen,
+                                  const std::function<bool()>& abandon) {
+  if (MayDrawThroughGdi(file)) return BitmapOf(DecodeSlidePicture(file, screen), file);
 
   auto job = std::make_shared<DecodeJob>();
-  std::thread worker([job, file] {
+  std::thread worker([job, file, screen] {
     try {
-      job->Finish(DecodeSlidePicture(file), nullptr);
+      job->Finish(DecodeSlidePicture(file, screen), nullptr);
     } catch (...) {
       job->Finish(std::nullopt, std::current_exception());
     }

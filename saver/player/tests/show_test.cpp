@@ -1,6 +1,7 @@
 // The player end to end under Qt's offscreen platform: slides in order with their intervals,
 // composition by position, the stored times, the music commands, the password prompt, the
 // pointer after every way out, and no raster handle left behind.
+#include <cstdlib>
 #include <app/password.h>
 #include <forms/runtime_error.h>
 #include <forms/widgets/application.h>
@@ -486,6 +487,28 @@ TEST(SlidePictureTest, MetafilesByNameOrContentDecodeOnTheWindowThread) {
   for (const Case& c : cases) {
     std::ofstream(folder.path / c.name, std::ios::binary) << c.bytes;
     EXPECT_EQ(MayDrawThroughGdi(folder.path / c.name), c.windowThread) << c.name;
+  }
+}
+
+TEST(SlidePictureTest, PicturesScaledToTheScreenMayDecodeSmallerAndTheOthersKeepTheirSize) {
+  // A photograph many times the screen, as a camera makes it (ImageMagick writes it here).
+  TempFolder folder;
+  const auto photo = folder.path / "photo.jpg";
+  const std::string make = "convert -size 2600x2000 gradient:red-blue '" + photo.string() + "' 2>/dev/null";
+  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+  struct Case {
+    const char* position;
+    bool reduced;
+  } cases[] = {{"Fit", true}, {"Str", true}, {"Ctr", false}, {"TL", false}, {"BR", false}, {"Tile", false}};
+  for (const Case& c : cases) {
+    const auto decoded = DecodeSlidePicture(photo, DecodeTargetFor(c.position, 640, 480));
+    if (c.reduced) {
+      EXPECT_LT(decoded.image.width, 2600) << c.position;
+      EXPECT_GE(decoded.image.width, 640) << c.position << ": still covers the screen";
+      EXPECT_GE(decoded.image.height, 480) << c.position;
+    } else {
+      EXPECT_EQ(decoded.image.width, 2600) << c.position << " shows the picture pixel for pixel";
+    }
   }
 }
 
