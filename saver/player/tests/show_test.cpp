@@ -1,7 +1,6 @@
 // The player end to end under Qt's offscreen platform: slides in order with their intervals,
 // composition by position, the stored times, the music commands, the password prompt, the
 // pointer after every way out, and no raster handle left behind.
-#include <cstdlib>
 #include <app/password.h>
 #include <forms/runtime_error.h>
 #include <forms/widgets/application.h>
@@ -13,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 #include <QApplication>
