@@ -124,7 +124,7 @@ ShowReport MakeShowReport(const ProgramState& state, const std::string& path) {
     report.midiFound = isFile(report.midi);
   }
   const auto& rows = state.show.slides;
-  for (std::size_t row = 0; row + 1 < rows.size(); ++row) {
+  for (std::size_t row = 0; row < ShowRowCount(state.show); ++row) {
     const Slide& s = rows[row];
     SlideFiles files;
     // A slide that names no picture at all is skipped by the player: nothing is missing.
@@ -145,7 +145,7 @@ ShowReport MakeShowReport(const ProgramState& state, const std::string& path) {
 void WriteTextReport(const ShowReport& report, const Show& show, std::ostream& out) {
   writeHeader(report, show.header, out);
   for (std::size_t row = 0; row < report.slides.size(); ++row) writeSlide(row, report.slides[row], show.slides[row], out);
-  out << show.SlideCount() << " slides, " << report.missingPictures.size() << " missing pictures, "
+  out << report.slides.size() << " slides, " << report.missingPictures.size() << " missing pictures, "
       << report.missingSounds.size() << " missing sounds\n";
 }
 
@@ -162,7 +162,7 @@ void WriteJsonReport(const ShowReport& report, const Show& show, std::ostream& o
       out << (f ? ", " : "") << "\"" << FieldName(f) << "\": " << JsonString(show.slides[row][f]);
     out << "}";
   }
-  out << "],\n \"count\": " << show.SlideCount() << ",\n \"missing\": {\"pictures\": " << report.missingPictures.size()
+  out << "],\n \"count\": " << report.slides.size() << ",\n \"missing\": {\"pictures\": " << report.missingPictures.size()
       << ", \"sounds\": " << report.missingSounds.size() << ", \"picturePaths\": ";
   writeJsonList(report.missingPictures, out);
   out << ", \"soundPaths\": ";

@@ -25,7 +25,7 @@ struct ShowReport {
   std::string path;  // the data file read
   std::string midi;  // the background music file, empty when the show names none
   bool midiFound = false;
-  std::vector<SlideFiles> slides;  // rows 0..N-1
+  std::vector<SlideFiles> slides;  // the rows the player walks (ShowRowCount)
   std::vector<std::string> missingPictures;
   std::vector<std::string> missingSounds;
 };

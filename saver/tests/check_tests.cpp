@@ -105,6 +105,46 @@ TEST_F(Check, CurrentDataFileWhenNoneIsNamedAndErrorsOnStandardError) {
   EXPECT_NE(err.str().find("usage"), std::string::npos);
 }
 
+// The player walks rows 0..N (its last row is the slide count) and shows every one that names
+// a picture; the check must count the same slides, with or without the spare last row.
+std::size_t rowsThePlayerShows(const Show& show) {
+  std::size_t shown = 0;
+  for (int row = 0; row <= show.SlideCount(); ++row) shown += !show.slides[std::size_t(row)][field::ImageFile].empty();
+  return shown;
+}
+
+TEST_F(Check, CountsTheSlidesThePlayerShows) {
+  const std::string head = "Show\r\n\r\n\r\n1000\r\n0\r\n0\r\n0\r\n0\r\n0\r\n\r\n\r\n";
+  auto slide = [](const char* picture) {
+    Slide s{};
+    s[field::ImageFile] = picture;
+    std::string out;
+    for (const std::string& v : s) out += v + "\r\n";
+    return out;
+  };
+  const std::string spare = slide("");
+  std::string lfOnly = head + slide("a.bmp") + slide("b.bmp");
+  std::erase(lfOnly, '\r');
+  const std::pair<const char*, std::string> shows[] = {
+      {"with the spare row", head + slide("a.bmp") + slide("b.bmp") + spare},
+      {"without the spare row", head + slide("a.bmp") + slide("b.bmp")},
+      {"one slide, no spare row", head + slide("a.bmp")},
+      {"the last record cut short", head + slide("a.bmp") + "\r\nb.bmp\r\n"},
+      {"LF line ends, no spare row", lfOnly},
+      {"only the header", head},
+  };
+  for (const auto& [what, contents] : shows) {
+    SCOPED_TRACE(what);
+    writeFile("table.lvd", contents);
+    ASSERT_EQ(check({"--json", path("table.lvd")}), 0);
+    QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).object();
+    EXPECT_EQ(std::size_t(root["count"].toInt()), rowsThePlayerShows(state.show));
+    check({path("table.lvd")});
+    EXPECT_NE(out.str().find(std::to_string(rowsThePlayerShows(state.show)) + " slides,"), std::string::npos)
+        << out.str();
+  }
+}
+
 TEST_F(Check, ProgramRefusesAFifoOrADeviceAtOnce) {
   ASSERT_EQ(::mkfifo(path("fifo.lvd").c_str(), 0600), 0);
   std::filesystem::create_symlink("/dev/zero", path("zero.lvd"));
