@@ -58,7 +58,8 @@ TEST_F(Check, TextReportShowsWhatThePlayerWillFind) {
   std::string text = out.str();
   for (const char* expected :
        {"Slide delay: 2000 ms", "Slide 0\n", "here.bmp (found)", "effect    13 Slide 4 Corner", "Hello \"world\"",
-        "load 0.5", "gone.gif (MISSING)", "/sounds/ding.wav (MISSING)", "song.mid (found)",
+        "load 0.5 s  effect (not measured)  overlay (not measured)", "grain 2", "gone.gif (MISSING)",
+        "UseTransitions on  UseOverlay on", "MidiRepeat off", "/sounds/ding.wav (MISSING)", "song.mid (found)",
         "Slide 2\n  picture   (none)\n", "3 slides, 1 missing pictures, 1 missing sounds\n"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   EXPECT_EQ(text.find("Slide 3"), std::string::npos);  // the spare row is no slide
@@ -75,7 +76,8 @@ TEST_F(Check, JsonReportHasEveryRowAndField) {
   QJsonObject header = root["header"].toObject();
   EXPECT_EQ(header["Description"].toString(), QString::fromUtf8("Caf\u00e9 show"));
   EXPECT_EQ(header["SlideDelay"].toInt(), 2000);
-  EXPECT_EQ(header["MidiRepeat"].toInt(), 0);
+  EXPECT_EQ(header["MidiRepeat"], QJsonValue(false));
+  EXPECT_EQ(header["UseOverlay"], QJsonValue(true));
   EXPECT_EQ(root["count"].toInt(), 3);
   QJsonArray rows = root["rows"].toArray();
   ASSERT_EQ(rows.size(), 4);
@@ -84,6 +86,21 @@ TEST_F(Check, JsonReportHasEveryRowAndField) {
   EXPECT_EQ(rows[1].toObject()["Field23"].toString(), QString("x"));
   EXPECT_EQ(rows[1].toObject()["Field17"].toString(), QString());
   EXPECT_EQ(rows[3].toObject()["ImageFile"].toString(), QString());
+  // One type per field: numbers as the player takes them, switches as booleans, a time not yet
+  // measured as null.
+  const QJsonObject first = rows[0].toObject(), second = rows[1].toObject();
+  EXPECT_EQ(first["EffectNumber"], QJsonValue(13));
+  EXPECT_EQ(first["EffectGrain"], QJsonValue(2));  // repaired from empty
+  EXPECT_EQ(first["OverlayColor"], QJsonValue(0));
+  EXPECT_EQ(first["ClearFirst"], QJsonValue(false));
+  EXPECT_EQ(first["OverlayShadow"], QJsonValue(false));
+  EXPECT_EQ(first["LoadTime"], QJsonValue(0.5));
+  EXPECT_EQ(first["TimeOffset"], QJsonValue(0));
+  EXPECT_TRUE(second["LoadTime"].isNull());
+  EXPECT_EQ(second["Position"], QJsonValue("Ctr"));
+  for (const QJsonValue& row : rows)
+    for (const char* key : {"EffectDelay", "OverlayFontSize", "OverlayMode", "OverlayAngle", "OverlayDelay"})
+      EXPECT_TRUE(row.toObject()[key].isDouble()) << key;
   QJsonObject missing = root["missing"].toObject();
   EXPECT_EQ(missing["pictures"].toInt(), 1);
   EXPECT_EQ(missing["sounds"].toInt(), 1);
