@@ -118,6 +118,11 @@ TEST_F(Check, CurrentDataFileWhenNoneIsNamedAndErrorsOnStandardError) {
   EXPECT_EQ(err.str(), "Cannot find data file.  Please open or create a new data file.\n");
   EXPECT_TRUE(boxes.shown.empty());
 
+  // Damaged: what could be read is reported, and the check fails.
+  EXPECT_EQ(check({"/proc/self/mem"}), 1);
+  EXPECT_NE(err.str().find("has been corrupted"), std::string::npos);
+  EXPECT_NE(out.str().find("Show: /proc/self/mem"), std::string::npos);
+
   EXPECT_EQ(check({"--bogus"}), 2);
   EXPECT_NE(err.str().find("usage"), std::string::npos);
 }
