@@ -42,6 +42,14 @@ std::string secondsText(const std::string& field) {
   return field.empty() ? "(not measured)" : valueText(field) + " s";
 }
 
+std::string pictureText(const SlideFiles& files) {
+  if (files.picture.empty()) return "(none)";
+  if (files.pictureFound) return files.picture + " (found)";
+  std::string looked;
+  for (const std::string& place : files.pictureLooked) looked += (looked.empty() ? "" : ", then ") + place;
+  return files.picture + " (MISSING; looked for " + looked + ")";
+}
+
 const char* onOff(int16_t flag) { return flag ? "on" : "off"; }
 
 void writeHeader(const ShowReport& report, const ShowHeader& h, std::ostream& out) {
@@ -58,8 +66,7 @@ void writeHeader(const ShowReport& report, const ShowHeader& h, std::ostream& ou
 
 void writeSlide(std::size_t row, const SlideFiles& files, const Slide& s, std::ostream& out) {
   out << "Slide " << row << "\n"
-      << "  picture   " << (files.picture.empty() ? "(none)" : files.picture + " (" + foundText(files.pictureFound) + ")")
-      << "\n"
+      << "  picture   " << pictureText(files) << "\n"
       << "  position  " << s[field::Position] << "\n"
       << "  effect    " << effectText(s[field::EffectNumber]) << "  delay " << valueText(s[field::EffectDelay])
       << "  grain " << valueText(s[field::EffectGrain]) << "\n"
@@ -149,6 +156,14 @@ void writeJsonList(const std::vector<std::string>& items, std::ostream& out) {
 
 }  // namespace
 
+std::vector<std::string> PlacesLookedAt(const std::string& folder, const std::string& name,
+                                        const std::string& programFolder) {
+  std::vector<std::string> places{BuildPath(folder, name)};
+  std::string fallback = BuildPath(programFolder, name);
+  if (fallback != places.front()) places.push_back(fallback);
+  return places;
+}
+
 std::string ResolveSlideFile(const std::string& folder, const std::string& name, const std::string& programFolder) {
   std::string path = BuildPath(folder, name);
   if (!sameIgnoringCase(forms::Dir(path), name)) path = BuildPath(programFolder, name);
@@ -171,7 +186,10 @@ ShowReport MakeShowReport(const ProgramState& state, const std::string& path) {
     files.picture = ResolveSlideFile(s[field::ImagePath], s[field::ImageFile], state.programFolder);
     if (NamesNoFile(files.picture)) files.picture.clear();
     files.pictureFound = isFile(files.picture);
-    if (!files.pictureFound && !files.picture.empty()) report.missingPictures.push_back(files.picture);
+    if (!files.pictureFound && !files.picture.empty()) {
+      report.missingPictures.push_back(files.picture);
+      files.pictureLooked = PlacesLookedAt(s[field::ImagePath], s[field::ImageFile], state.programFolder);
+    }
     if (!s[field::WaveFile].empty()) {
       files.sound = BuildPath(s[field::WavePath], s[field::WaveFile]);
       files.soundFound = isFile(files.sound);

@@ -13,10 +13,14 @@ struct Show;
 // The file a slide's folder and name stand for, as the player looks for it: the folder and name
 // when a file of that name is there, otherwise the name in the program folder.
 std::string ResolveSlideFile(const std::string& folder, const std::string& name, const std::string& programFolder);
+// The places the player looks for that file, in its order: the folder, then the program folder.
+std::vector<std::string> PlacesLookedAt(const std::string& folder, const std::string& name,
+                                        const std::string& programFolder);
 
 struct SlideFiles {
   std::string picture;
   bool pictureFound = false;
+  std::vector<std::string> pictureLooked;  // where the player looks for a missing picture
   std::string sound;  // empty when the slide has no sound
   bool soundFound = false;
 };

@@ -32,7 +32,7 @@ protected:
     one[field::EffectNumber] = "13";
     one[field::OverlayText] = "Hello \"world\"";
     one[field::LoadTime] = "0.5";
-    two[field::ImagePath] = state.programFolder;
+    two[field::ImagePath] = "/photos/";
     two[field::ImageFile] = "gone.gif";
     two[field::WavePath] = "/sounds/";
     two[field::WaveFile] = "ding.wav";
@@ -56,9 +56,9 @@ protected:
 TEST_F(Check, TextReportShowsWhatThePlayerWillFind) {
   ASSERT_EQ(check({path("show.lvd")}), 0);
   std::string text = out.str();
-  for (const char* expected :
-       {"Slide delay: 2000 ms", "Slide 0\n", "here.bmp (found)", "effect    13 Slide 4 Corner", "Hello \"world\"",
-        "load 0.5 s  effect (not measured)  overlay (not measured)", "grain 2", "gone.gif (MISSING)",
+  for (const std::string& expected : std::initializer_list<std::string>{
+           "Slide delay: 2000 ms", "Slide 0\n", "here.bmp (found)", "effect    13 Slide 4 Corner", "Hello \"world\"",
+        "load 0.5 s  effect (not measured)  overlay (not measured)", "grain 2", "gone.gif (MISSING; looked for /photos/gone.gif, then " + path("gone.gif") + ")",
         "UseTransitions on  UseOverlay on", "MidiRepeat off", "/sounds/ding.wav (MISSING)", "song.mid (found)",
         "Slide 2\n  picture   (none)\n", "3 slides, 1 missing pictures, 1 missing sounds\n"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
