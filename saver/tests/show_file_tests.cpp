@@ -92,14 +92,33 @@ TEST_F(ShowFile, LineEndsAndShortFiles) {
   EXPECT_EQ(row(1)[field::ImageFile], "b.bmp");
   EXPECT_EQ(row(1)[field::Field25], "");
 
-  // Line feeds alone end no line: the whole file is header line 1.
-  read("one\ntwo\nthree\n");
-  EXPECT_EQ(state.show.header.Description, "onetwothree");
-  EXPECT_EQ(state.show.slides.size(), 1u);
-
-  // Trailing line feeds make no further record.
+  // In a CR LF file, stray line feeds are dropped and trailing ones make no further record.
+  read(crlfLines({"desc", "one\ntwo"}));
+  EXPECT_EQ(state.show.header.MidiFolder, "onetwo");
   read(header() + record({}) + "\n\n\n");
   EXPECT_EQ(state.show.slides.size(), 1u);
+}
+
+TEST_F(ShowFile, ShowWithLfLineEndsReadsAsTheSameShow) {
+  const std::string crlf = header("1500") + record({{field::ImageFile, "a.bmp"}, {field::OverlayText, "Hi"}}) +
+                           record({{field::ImageFile, "b.bmp"}, {field::Position, "Fit"}}) + record({});
+  std::string lf;
+  for (char c : crlf)
+    if (c != '\r') lf += c;
+  read(crlf);
+  const Show expected = state.show;
+  ASSERT_EQ(expected.SlideCount(), 2);
+  for (const std::string& contents : {lf, lf.substr(0, lf.size() - 1)}) {  // with and without the last LF
+    read(contents);
+    EXPECT_EQ(state.show.HeaderCopy, expected.HeaderCopy);
+    EXPECT_EQ(state.show.header.SlideDelay, 1500);
+    EXPECT_EQ(state.show.slides, expected.slides);
+  }
+  // An LF file with a CR LF line in it counts that line end once.
+  read("one\ntwo\r\nthree\n");
+  EXPECT_EQ(state.show.HeaderCopy[1], "two");
+  EXPECT_EQ(state.show.HeaderCopy[2], "three");
+  EXPECT_EQ(state.show.HeaderCopy[3], "");
 }
 
 TEST_F(ShowFile, ReadRepairsPositionAndAngleValidateRepairsTheRest) {
