@@ -23,18 +23,19 @@ std::time_t DosTime(uint32_t dt) {
   return std::mktime(&tm);
 }
 
-// The local header must describe the same entry: same name (either separator), same method.
-bool LocalHeaderDiffers(const korvex::File& archive, uint64_t position, const korvex::CentralEntry& e) {
+// The local header must describe the same entry: the same method, and the same name (either
+// separator); a name spelt otherwise is told about, and the directory's name is used.
+void CompareLocalHeader(const korvex::File& archive, uint64_t position, const korvex::CentralEntry& e, EntryInfo& entry) {
   uint8_t local[korvex::kLocalHeaderSize];
   if (archive.ReadAt(static_cast<int64_t>(position), local, sizeof local) != korvex::kLocalHeaderSize ||
       !korvex::IsLocalHeader(local))
-    return false;  // extraction reports a missing local header itself
+    return;  // extraction reports a missing local header itself
+  entry.localMethodDiffers = korvex::Get16(local + 8) != e.method;
   uint16_t n = korvex::Get16(local + 26);
   std::string name(n, '\0');
-  if (n != e.name.size() || archive.ReadAt(static_cast<int64_t>(position) + korvex::kLocalHeaderSize, name.data(), n) != n)
-    return true;
+  if (archive.ReadAt(static_cast<int64_t>(position) + korvex::kLocalHeaderSize, name.data(), n) != n) return;
   std::replace(name.begin(), name.end(), '\\', '/');
-  return name != e.name || korvex::Get16(local + 8) != e.method;
+  if (name != e.name) entry.localName = korvex::EscapedName(name);
 }
 
 }  // namespace
@@ -58,7 +59,7 @@ ArchiveInfo Inspect(const std::string& path, int32_t offset, int32_t endPos) {
     EntryInfo entry;
     entry.name = e->name;
     entry.shownName = korvex::EscapedName(e->name);
-    entry.localMismatch = LocalHeaderDiffers(archive, e->headerOffset + static_cast<uint64_t>(offset), *e);
+    CompareLocalHeader(archive, e->headerOffset + static_cast<uint64_t>(offset), *e, entry);
     entry.nameHasNul = e->HasNul();
     entry.size = e->size;
     entry.compressedSize = e->compressedSize;

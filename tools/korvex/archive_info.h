@@ -18,7 +18,8 @@ struct EntryInfo {
   uint16_t method = 0;
   std::time_t when = 0;    // local time as the entry gives it (extra field, else DOS)
   bool symlink = false;
-  bool localMismatch = false;  // the local header names another entry or method
+  bool localMethodDiffers = false;  // the local header gives another method: damage
+  std::string localName;           // escaped, when the local header spells the name otherwise
   uint32_t headerOffset = 0;  // as in the record
 };
 

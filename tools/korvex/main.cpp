@@ -181,6 +181,14 @@ void ReportDirectoryEnd(const std::string& archive, uint64_t walked, const Archi
   outcome.Raise(kSevereFormatError);
 }
 
+void WarnLocalName(const EntryInfo& e, Outcome& outcome) {
+  if (e.localName.empty()) return;
+  EndProgressLine();
+  std::fprintf(stderr, "korvex: warning: %s: mismatching \"local\" filename (%s), continuing with \"central\" filename version\n",
+               e.shownName.c_str(), e.localName.c_str());
+  outcome.Raise(kWarning);
+}
+
 struct Failure {
   uint64_t number;
   std::string name, meaning;
@@ -239,11 +247,12 @@ int Test(const std::string& archive) {
     const EntryInfo* inspected = count <= info.entries.size() ? &info.entries[count - 1] : nullptr;
     int16_t result = 0;
     int savedErrno = 0;
-    if (inspected != nullptr && inspected->localMismatch) {
-      ReportFailure(archive, count, entry, "local header does not match the central directory", failures);
+    if (inspected != nullptr && inspected->localMethodDiffers) {
+      ReportFailure(archive, count, entry, "local header gives another method than the central directory", failures);
       outcome.Raise(kFormatError);
       continue;
     }
+    if (inspected != nullptr) WarnLocalName(*inspected, outcome);
     if (!folder) {
       SETZIPREC(&rec);
       std::string out = (scratch / "entry").string();
@@ -385,11 +394,12 @@ int Extract(const std::vector<std::string>& args) {
       outcome.Raise(kWarning);
       continue;
     }
-    if (inspected != nullptr && inspected->localMismatch) {
-      ReportFailure(archive, number, shown, "local header does not match the central directory", failures);
+    if (inspected != nullptr && inspected->localMethodDiffers) {
+      ReportFailure(archive, number, shown, "local header gives another method than the central directory", failures);
       outcome.Raise(kFormatError);
       continue;
     }
+    if (inspected != nullptr && o.quiet < 2) WarnLocalName(*inspected, outcome);
     if (!e.name.empty() && (e.name[0] == '/' || HasDrivePrefix(e.name)) && o.quiet < 2) {
       std::fprintf(stderr, "korvex: warning: stripped absolute path spec from %s\n", shown.c_str());
       outcome.Raise(kWarning);
