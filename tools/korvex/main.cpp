@@ -43,6 +43,11 @@ int Usage() {
   return 2;
 }
 
+int Help() {
+  std::fputs(kUsage, stdout);
+  return 0;
+}
+
 int Fail(const std::string& what, int32_t code, Call call) {
   EndProgressLine();
   std::fprintf(stderr, "korvex: %s: %s\n", what.c_str(), Meaning(code, call).c_str());
@@ -181,6 +186,15 @@ void ReportDirectoryEnd(const std::string& archive, uint64_t walked, const Archi
   outcome.Raise(kSevereFormatError);
 }
 
+// As unzip: an archive behind other bytes (a self-extracting program among them) is read with
+// its offsets corrected, and that is a warning.
+void WarnPrefix(const std::string& archive, const ArchiveInfo& info, Outcome& outcome) {
+  if (info.prefixBytes <= 0) return;
+  std::fprintf(stderr, "korvex: warning: %s: %lld extra bytes at beginning or within zipfile (attempting to process anyway)\n",
+               archive.c_str(), static_cast<long long>(info.prefixBytes));
+  outcome.Raise(kWarning);
+}
+
 void WarnLocalName(const EntryInfo& e, Outcome& outcome) {
   if (e.localName.empty()) return;
   EndProgressLine();
@@ -236,6 +250,7 @@ int Test(const std::string& archive) {
   InstallCancelKeys();
   SETZIPREPORTFUNC(ReportProgress);
   Outcome outcome;
+  WarnPrefix(archive, info, outcome);
   std::vector<Failure> failures;
   uint64_t count = 0;
   bool cancelled = false;
@@ -363,11 +378,7 @@ int Extract(const std::vector<std::string>& args) {
     return kOverlap;
   }
   Outcome outcome;
-  if (info.prefixBytes > 0 && o.quiet < 2) {
-    std::fprintf(stderr, "korvex: warning: %s: %lld extra bytes at beginning or within zipfile (attempting to process anyway)\n",
-                 archive.c_str(), static_cast<long long>(info.prefixBytes));
-    outcome.Raise(kWarning);
-  }
+  if (o.quiet < 2) WarnPrefix(archive, info, outcome);
   if (!o.dir.empty()) {
     std::error_code ec;
     fs::create_directories(o.dir, ec);
@@ -443,6 +454,14 @@ int Extract(const std::vector<std::string>& args) {
   return outcome.status;
 }
 
+// The stub carries a marker of its own; it is spelt here in two pieces so that this program,
+// which is no stub, does not carry it.
+bool CarriesStubMarker(const std::string& stub) {
+  std::ifstream in(stub, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return bytes.find(std::string(kStubMarkerHead) + kStubMarkerTail) != std::string::npos;
+}
+
 int MakeSelf(const std::vector<std::string>& args) {
   std::vector<std::string> plain;
   std::string userDataFile;
@@ -471,16 +490,40 @@ int MakeSelf(const std::vector<std::string>& args) {
     std::fprintf(stderr, "korvex: sfx: %s would overwrite its own input\n", out.c_str());
     return 1;
   }
-  int32_t r = MAKEZIPSELFEXTRACTARCHIVE(stub.c_str(), zip.c_str(), out.c_str(), userData.empty() ? nullptr : userData.data());
-  if (r < 0) return Fail("sfx", r, Call::MakeSelf);
+  if (access(stub.c_str(), R_OK) == 0 && !CarriesStubMarker(stub)) {
+    std::fprintf(stderr, "korvex: sfx: %s is not a self-extracting stub of korvex (korvex-sfx-stub)\n", stub.c_str());
+    return 1;
+  }
+  // Built under a temporary name beside the output and renamed only when complete, so that no
+  // partial program is ever left under the name.
+  std::vector<char> temp(out.begin(), out.end());
+  for (char c : std::string(".part-XXXXXX")) temp.push_back(c);
+  temp.push_back('\0');
+  int fd = mkstemp(temp.data());
+  if (fd < 0) return Fail("sfx", KORVEX_E_SFX_CREATE, Call::MakeSelf);
+  close(fd);
+  std::string part = temp.data();
+  auto discard = [&part] { unlink(part.c_str()); };
+  int32_t r = MAKEZIPSELFEXTRACTARCHIVE(stub.c_str(), zip.c_str(), part.c_str(), userData.empty() ? nullptr : userData.data());
+  if (r < 0) {
+    discard();
+    return Fail("sfx", r, Call::MakeSelf);
+  }
   SelfExtractTrailer trailer{};
-  if (!ISZIPSELFEXTRACTFILE(LibraryPath(out).c_str(), &trailer)) {
+  if (!ISZIPSELFEXTRACTFILE(LibraryPath(part).c_str(), &trailer)) {
+    discard();
     std::fprintf(stderr, "korvex: sfx: %s is not a ZIP archive\n", zip.c_str());
     return 1;
   }
-  // The result runs where the stub runs: it gets the stub's permission bits.
+  // The result runs where the stub runs: the stub's permission bits, executable by its owner.
   struct stat st {};
-  if (stat(stub.c_str(), &st) == 0) chmod(out.c_str(), st.st_mode & 0777);
+  mode_t mode = stat(stub.c_str(), &st) == 0 ? (st.st_mode & 0777) | S_IXUSR : 0755;
+  if (chmod(part.c_str(), mode) != 0 || rename(part.c_str(), out.c_str()) != 0) {
+    int saved = errno;
+    discard();
+    std::fprintf(stderr, "korvex: sfx: cannot write %s: %s\n", out.c_str(), std::strerror(saved));
+    return 1;
+  }
   std::printf("%s: %d bytes of stub and archive, %d bytes unpacked\n", out.c_str(), r, trailer.UnpackedSize);
   return 0;
 }
@@ -499,6 +542,7 @@ int UnSelf(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   std::string command = argv[1];
+  if (command == "--help" || command == "-h" || command == "help") return Help();
   std::vector<std::string> args(argv + 2, argv + argc);
   if (command == "list" && args.size() == 1) return List(args[0]);
   if (command == "test" && args.size() == 1) return Test(args[0]);

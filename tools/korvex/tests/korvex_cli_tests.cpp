@@ -154,6 +154,29 @@ TEST_F(Cli, SelfExtractingProgramEndToEnd) {
   Output bare = Capture(kStub);
   EXPECT_NE(bare.status, 0);
   EXPECT_NE(bare.err.find("carries no archive"), std::string::npos);
+
+  // list and test read the program as unzip does (a warning for the bytes in front, status 1).
+  Output listed = Capture(kKorvex + " list " + Quote(self));
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_NE(listed.out.find("docs/a.txt"), std::string::npos);
+  EXPECT_EQ(Capture(kKorvex + " test " + Quote(self)).status, RunShell("unzip -tq " + Quote(self) + " >/dev/null 2>&1"));
+
+  // Only our stub makes a self-extracting program; a failed build leaves nothing behind.
+  for (const std::string& notStub : {Quote(zip), kKorvex}) {
+    std::string out = dir.Str("refused");
+    Output refused = Capture(kKorvex + " sfx " + notStub + " " + Quote(zip) + " " + Quote(out));
+    EXPECT_EQ(refused.status, 1) << notStub;
+    EXPECT_NE(refused.err.find("is not a self-extracting stub"), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(out));
+  }
+  Output noZip = Capture(kKorvex + " sfx " + kStub + " " + Quote(dir.Str("missing.zip")) + " " + Quote(dir.Str("partial")));
+  EXPECT_NE(noZip.status, 0);
+  for (const auto& [name, content] : Tree(dir.Path())) EXPECT_NE(name.rfind("partial", 0), 0u) << name << " left behind";
+
+  Output help = Capture(kKorvex + " --help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("usage: korvex"), std::string::npos);
+  EXPECT_TRUE(help.err.empty());
 }
 
 // On a terminal, Escape pressed once the progress line shows stops the extraction through the
