@@ -88,7 +88,7 @@ int List(const std::string& archive) {
   uint64_t total = 0, packed = 0;
   for (const EntryInfo& e : info.entries) {
     std::printf("%12llu  %12llu  %s  %-7s  %s%s\n", static_cast<unsigned long long>(e.size),
-                static_cast<unsigned long long>(e.compressedSize), LocalDate(e.when).c_str(), MethodName(e.method).c_str(),
+                static_cast<unsigned long long>(e.compressedSize), LocalDate(e.When()).c_str(), MethodName(e.method).c_str(),
                 e.shownName.c_str(), e.symlink ? "  (symbolic link)" : "");
     total += e.size;
     packed += e.compressedSize;
@@ -175,6 +175,8 @@ int OpenWalk(const std::string& archive, const std::string& name, ZipEntryRec& r
 
 void ReportDirectoryEnd(const std::string& archive, uint64_t walked, const ArchiveInfo& info, Outcome& outcome) {
   if (walked == info.declaredEntries) return;
+  // Writers that know no ZIP64 let the classic record's 16-bit count wrap; unzip takes it so.
+  if (!info.zip64 && walked > info.declaredEntries && (walked - info.declaredEntries) % 65536 == 0) return;
   if (walked < info.declaredEntries) {
     std::fprintf(stderr, "korvex: %s: entry #%llu: central header missing or damaged (the directory ends after %llu of %llu entries)\n",
                  archive.c_str(), static_cast<unsigned long long>(walked + 1), static_cast<unsigned long long>(walked),
@@ -225,8 +227,8 @@ void PrintSummary(const std::string& archive, const std::vector<Failure>& failur
   }
 }
 
-// Every entry is decoded into a private folder, checked by the library, and removed again; the
-// walk goes on past a failing entry.
+// Every entry is decoded in memory and checked by the library (CRC, sizes); nothing is written.
+// The walk goes on past a failing entry.
 int Test(const std::string& archive) {
   std::string name = LibraryPath(archive);
   ZipEntryRec rec{};
@@ -238,15 +240,12 @@ int Test(const std::string& archive) {
     OverlapFailure(archive, info);
     return kOverlap;
   }
-  std::string pattern = (fs::temp_directory_path() / "korvex-test-XXXXXX").string();
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  if (mkdtemp(buf.data()) == nullptr) {
+  if (!info.map) {
     korvex::CloseZip(rec);
-    std::fprintf(stderr, "korvex: cannot make a temporary folder: %s\n", std::strerror(errno));
+    std::fprintf(stderr, "korvex: %s: cannot be read: %s\n", archive.c_str(), std::strerror(errno));
     return kWarning;
   }
-  fs::path scratch = buf.data();
+  const korvex::MappedFile& archiveFile = *info.map;
   InstallCancelKeys();
   SETZIPREPORTFUNC(ReportProgress);
   Outcome outcome;
@@ -270,12 +269,9 @@ int Test(const std::string& archive) {
     if (inspected != nullptr) WarnLocalName(*inspected, outcome);
     if (!folder) {
       SETZIPREC(&rec);
-      std::string out = (scratch / "entry").string();
       errno = 0;
-      result = UNZIPFILE(name.c_str(), out.c_str(), rec.HeaderOffset, 0, 27);
+      result = korvex::TestEntry(archiveFile, static_cast<uint32_t>(rec.HeaderOffset), 0, 27, e);
       savedErrno = errno;
-      std::error_code ec;
-      fs::remove(out, ec);
     }
     EndProgressLine();
     cancelled = result == KORVEX_E_CANCELLED || Interrupted();
@@ -291,8 +287,6 @@ int Test(const std::string& archive) {
   korvex::CloseZip(rec);
   SETZIPREPORTFUNC(nullptr);
   RestoreInput();
-  std::error_code ec;
-  fs::remove_all(scratch, ec);
   std::fflush(stdout);
   if (cancelled) {
     std::fprintf(stderr, "korvex: test: cancelled by the user\n");

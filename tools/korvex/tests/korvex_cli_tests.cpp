@@ -57,8 +57,11 @@ TEST_F(Cli, ListTestAndExtract) {
   EXPECT_NE(list.out.find("5002"), std::string::npos);  // total of the sizes
   EXPECT_NE(list.out.find("3 files"), std::string::npos);
 
-  Output test = Capture(kKorvex + " test " + Quote(zip));
+  // Testing decodes in memory: nothing is written, not even to the temporary folder.
+  TempDir tmp;
+  Output test = Capture("TMPDIR=" + Quote(tmp.Str()) + " " + kKorvex + " test " + Quote(zip));
   EXPECT_EQ(test.status, 0) << test.err;
+  EXPECT_TRUE(fs::is_empty(tmp.Path()));
   EXPECT_NE(test.out.find("docs/a.txt"), std::string::npos);
   EXPECT_NE(test.out.find("No errors detected"), std::string::npos);
 
