@@ -257,7 +257,7 @@ class HostileCli : public testing::Test {
 TEST_F(HostileCli, NulNamesAreReportedAndRefused) {
   ZipSpec spec;
   spec.entries = {Entry(std::string("..\0x/..\0y/evil.txt", 18), Data("evil")), Entry("ok.txt", Data("ok")),
-                  Entry("bell\a\x1b[2J.txt", Data("bell"))};
+                  Entry("bell\a\x1b[2J.txt", Data("bell")), Entry("../up.txt", Data("up")), Entry("/abs.txt", Data("abs"))};
   std::string zip = Write("nul.zip", spec);
   Output list = Capture(kKorvex + " list " + Quote(zip));
   EXPECT_EQ(list.status, 0);
@@ -273,13 +273,16 @@ TEST_F(HostileCli, NulNamesAreReportedAndRefused) {
   EXPECT_NE(extract.out.find("  inflating: " + dir.Str("a/b/t") + "/bell\\x07\\x1B[2J.txt\n"), std::string::npos)
       << extract.out;
   EXPECT_EQ(extract.out.find('\x1b'), std::string::npos) << extract.out;
-  EXPECT_EQ(Tree(dir.Path() / "a").size(), 4u);  // b/, b/t/, ok.txt and the bell file
+  // Other names that cannot be used as stored are told about too: ".." refused, "/" stripped.
+  EXPECT_NE(extract.err.find("skipping: ../up.txt  (refused: a \"..\" component"), std::string::npos) << extract.err;
+  EXPECT_NE(extract.err.find("stripped absolute path spec from /abs.txt"), std::string::npos) << extract.err;
+  EXPECT_EQ(Tree(dir.Path() / "a").size(), 5u);  // b/, b/t/, ok.txt, the bell file and abs.txt
 
   std::string self = Self(zip, "nul-setup");
   Output ran = Capture(Quote(self) + " " + Quote(dir.Str("a/b/s")));
   EXPECT_EQ(ran.status, 1);
   EXPECT_NE(ran.err.find("..\\0x/..\\0y/evil.txt: refused"), std::string::npos) << ran.err;
-  EXPECT_EQ(Tree(dir.Path() / "a/b/s").size(), 2u);
+  EXPECT_EQ(Tree(dir.Path() / "a/b/s").size(), 3u);
   EXPECT_FALSE(fs::exists(dir.Path() / "a/evil.txt"));
   EXPECT_FALSE(fs::exists(dir.Path() / "evil.txt"));
 }
