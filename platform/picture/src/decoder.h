@@ -107,6 +107,7 @@ struct FormatEntry {
   SniffFn sniff = nullptr;
   DecodeFn decode = nullptr;
   DecodeForFn decodeFor = nullptr;  // decodes no larger than a target needs (JPEG); may be null
+  bool drawsThroughGdi = false;     // a metafile: platform/gdi's tables make it window-thread work
 };
 
 // The classic raster formats (src/classic/formats.cpp), in the order they are tried.

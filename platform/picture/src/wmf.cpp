@@ -684,6 +684,6 @@ Image DecodeWmf(Bytes data, const std::filesystem::path&) {
 
 }  // namespace
 
-const FormatEntry kWmfFormat{"WMF", kExtensions, SniffWmf, DecodeWmf};
+const FormatEntry kWmfFormat{"WMF", kExtensions, SniffWmf, DecodeWmf, nullptr, true};
 
 }  // namespace picture

@@ -147,6 +147,18 @@ TEST(EntryPoint, RasterPicturesDecodeAtOnceFromSeveralThreads) {
   EXPECT_EQ(mismatches.load(), 0);
 }
 
+TEST(EntryPoint, OnlyMetafilesAreWindowThreadWork) {
+  ScratchFolder folder;
+  const std::vector<std::uint8_t> wmf = {0x01, 0x00, 0x09, 0x00, 0x00, 0x03, 0x20, 0, 0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0};
+  const std::vector<std::uint8_t> gem = {0xFF, 0xFF, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                         0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_FALSE(DecodesOnAnyThread(folder.Write("clip.wmf", wmf)));
+  EXPECT_FALSE(DecodesOnAnyThread(folder.Write("clip.jpg", wmf))) << "the content decides";
+  EXPECT_FALSE(DecodesOnAnyThread(folder.Write("chart.gem", gem)));
+  EXPECT_TRUE(DecodesOnAnyThread(folder.Write("photo.wmf", {0xFF, 0xD8, 0xFF, 0xE0})));
+  EXPECT_TRUE(DecodesOnAnyThread(folder.path() / "missing.wmf"));
+}
+
 TEST(Limits, SidesAndByteCountsBeyondWhatCanBeHeld) {
   struct Case { std::int64_t width, height; int error; };
   const Case cases[] = {{1, 1, 0},          {32767, 1, 0},         {32768, 1, 20002},
