@@ -167,6 +167,9 @@ void BenchJpeg(const std::filesystem::path& scratch) {
               ours * 1e3, djpeg * 1e3, start * 1e3, ours / djpeg);
   std::printf("  cpu:  DecodeFile %7.1f ms   djpeg %7.1f ms (process start %.1f ms taken off)   ratio %.3f\n",
               oursCpu * 1e3, djpegCpu * 1e3, startCpu * 1e3, oursCpu / djpegCpu);
+  const double header = BestSeconds([&] { picture::ReadPictureInfo(big); });
+  std::printf("  header only (--info): ReadPictureInfo %7.3f ms   DecodeFile %7.1f ms   ratio %.4f\n", header * 1e3,
+              ours * 1e3, header / ours);
   const long peak = PeakKilobytesOfDecode(big);
   const double surface = double(width) * height * 4 / 1024;
   std::printf("  peak memory of the decode %.1f MB, surface %.1f MB   ratio %.3f (goal <= 2.00)\n", peak / 1024.0,

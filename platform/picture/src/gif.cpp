@@ -103,17 +103,31 @@ int InterlacedRow(int i, int height) {
   return -1;
 }
 
-Image ReadFirstImage(GifFileType* gif, const FrameSettings& settings) {
+void ReadImageDescriptor(GifFileType* gif) {
   // The descriptor read, giflib reads the LZW minimum code size: past 8 it says "read failed".
   if (DGifGetImageDesc(gif) == GIF_ERROR)
     FailAt(InputOf(gif), gif->Error, gif->Error == D_GIF_ERR_READ_FAILED ? error::kGifData : error::kGifScreen,
            "image descriptor");
+}
+
+// The picture is the screen, widened to hold the image where it reaches past it.
+std::int64_t CanvasWidth(const GifFileType* gif) {
+  return std::max<std::int64_t>(gif->SWidth, std::int64_t(gif->Image.Left) + gif->Image.Width);
+}
+std::int64_t CanvasHeight(const GifFileType* gif) {
+  return std::max<std::int64_t>(gif->SHeight, std::int64_t(gif->Image.Top) + gif->Image.Height);
+}
+const ColorMapObject* ColourMap(const GifFileType* gif) {
+  return gif->Image.ColorMap ? gif->Image.ColorMap : gif->SColorMap;
+}
+int Depth(const GifFileType* gif) { return ColourMap(gif) ? ColourMap(gif)->BitsPerPixel : 8; }
+
+Image ReadFirstImage(GifFileType* gif, const FrameSettings& settings) {
+  ReadImageDescriptor(gif);
   const GifImageDesc& desc = gif->Image;
   CheckDimensions(desc.Width, desc.Height);
-  const std::int64_t canvasWidth = std::max<std::int64_t>(gif->SWidth, std::int64_t(desc.Left) + desc.Width);
-  const std::int64_t canvasHeight = std::max<std::int64_t>(gif->SHeight, std::int64_t(desc.Top) + desc.Height);
-  const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-  Image image = MakeImage(canvasWidth, canvasHeight, map ? map->BitsPerPixel : 8);
+  const ColorMapObject* map = ColourMap(gif);
+  Image image = MakeImage(CanvasWidth(gif), CanvasHeight(gif), Depth(gif));
   const std::vector<uint32_t> palette = Palette(map);
 
   std::vector<GifPixelType> line(std::size_t(desc.Width));
@@ -128,23 +142,22 @@ Image ReadFirstImage(GifFileType* gif, const FrameSettings& settings) {
   return image;
 }
 
-Image DecodeGif(Bytes data, const std::filesystem::path&) {
-  MemoryInput input{data, 0};
+void Open(GifFile& file, MemoryInput& input) {
   int openError = 0;
-  GifFile file;
   file.gif = DGifOpen(&input, ReadFromMemory, &openError);
   if (!file.gif)
     FailAt(input, openError, openError == D_GIF_ERR_NOT_GIF_FILE ? error::kBadHeader : error::kGifScreen,
            "screen descriptor");
-  CheckDimensions(std::max(file.gif->SWidth, 1), std::max(file.gif->SHeight, 1));
+}
 
-  FrameSettings settings;
+// Reads the records up to the first image's, the extensions before it into `settings`.
+void FindFirstImage(GifFile& file, MemoryInput& input, FrameSettings& settings) {
   for (;;) {
     GifRecordType record = UNDEFINED_RECORD_TYPE;
     if (DGifGetRecordType(file.gif, &record) == GIF_ERROR)
       FailAt(input, file.gif->Error, error::kGifScreen, "record");
     switch (record) {
-      case IMAGE_DESC_RECORD_TYPE: return ReadFirstImage(file.gif, settings);
+      case IMAGE_DESC_RECORD_TYPE: return;
       case EXTENSION_RECORD_TYPE: ReadExtension(file.gif, settings); break;
       case TERMINATE_RECORD_TYPE: Fail(error::kGifScreen, "GIF: the file holds no image");
       default: Fail(error::kGifScreen, "GIF: unknown record");
@@ -152,8 +165,28 @@ Image DecodeGif(Bytes data, const std::filesystem::path&) {
   }
 }
 
+Image DecodeGif(Bytes data, const std::filesystem::path&) {
+  MemoryInput input{data, 0};
+  GifFile file;
+  Open(file, input);
+  CheckDimensions(std::max(file.gif->SWidth, 1), std::max(file.gif->SHeight, 1));
+  FrameSettings settings;
+  FindFirstImage(file, input, settings);
+  return ReadFirstImage(file.gif, settings);
+}
+
+HeaderInfo InfoGif(Bytes data) {
+  MemoryInput input{data, 0};
+  GifFile file;
+  Open(file, input);
+  FrameSettings settings;
+  FindFirstImage(file, input, settings);
+  ReadImageDescriptor(file.gif);
+  return {int(CanvasWidth(file.gif)), int(CanvasHeight(file.gif)), Depth(file.gif)};
+}
+
 }  // namespace
 
-const FormatEntry kGifFormat{"GIF", kExtensions, SniffGif, DecodeGif};
+const FormatEntry kGifFormat{"GIF", kExtensions, SniffGif, DecodeGif, nullptr, false, InfoGif};
 
 }  // namespace picture

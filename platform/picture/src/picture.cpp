@@ -61,6 +61,11 @@ DecodedPicture DecodeFile(const std::filesystem::path& path, std::optional<Targe
   return DecodeBytes(bytes, path, target);
 }
 
+PictureInfo ReadPictureInfo(const std::filesystem::path& path) {
+  const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+  return InfoOfBytes(bytes, path);
+}
+
 gdi::HBITMAP LoadPicture(const std::filesystem::path& path, PictureInfo* info) {
   return LoadPicture(path, std::nullopt, info);
 }

@@ -56,6 +56,10 @@ struct DecodedPicture {
 // Decodes a file into pixels. Throws forms::RuntimeError (20001-20015).
 DecodedPicture DecodeFile(const std::filesystem::path& path);
 
+// What DecodeFile(path).info would tell, read from the header alone for JPEG, PNG, GIF, TIFF and
+// WebP (other formats are decoded). Damage past the header goes unseen. Throws as DecodeFile.
+PictureInfo ReadPictureInfo(const std::filesystem::path& path);
+
 // The surface a picture will be shown on, scaled: the screen, for the player.
 struct TargetSize {
   int width = 0;
