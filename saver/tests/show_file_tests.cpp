@@ -236,7 +236,7 @@ TEST_F(ShowFile, HostileFilesAreReadWithoutHarmAndLeftAsTheyWere) {
 }
 
 TEST_F(ShowFile, FileThatIsNoShowGivesAnEmptyShowAndSaysTheFileIsCorrupted) {
-  const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24);
+  const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20);
   const std::string words = "Dear diary,\nToday I wrote\na letter\nand then\nanother one.\n";
   const std::pair<const char*, std::string> files[] = {
       {"empty", ""}, {"a picture", png}, {"a letter", words}};
