@@ -270,7 +270,7 @@ int Test(const std::string& archive) {
     if (!folder) {
       SETZIPREC(&rec);
       errno = 0;
-      result = korvex::TestEntry(archiveFile, static_cast<uint32_t>(rec.HeaderOffset), 0, 27, e);
+      result = korvex::TestEntry(archiveFile, static_cast<int64_t>(e->headerOffset), 0, 27, e);
       savedErrno = errno;
     }
     EndProgressLine();
