@@ -101,7 +101,7 @@ TEST_F(Cli, FailuresNameTheirMeaning) {
     std::string command, message;
   };
   std::vector<Case> cases = {
-      {kKorvex + " list " + Quote(dir.Str("missing.zip")), "archive cannot be opened or read"},
+      {kKorvex + " list " + Quote(dir.Str("missing.zip")), "cannot find or open"},
       {kKorvex + " extract " + Quote(dir.Str("missing.zip")), "cannot find or open"},
       {kKorvex + " extract " + Quote(dir.Str("note.txt")), "not a ZIP archive"},
       {kKorvex + " unsfx " + Quote(zip), "no self-extracting trailer"},
@@ -160,7 +160,8 @@ TEST_F(Cli, SelfExtractingProgramEndToEnd) {
 
   // list and test read the program as unzip does (a warning for the bytes in front, status 1).
   Output listed = Capture(kKorvex + " list " + Quote(self));
-  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.status, RunShell("unzip -l " + Quote(self) + " >/dev/null 2>&1"));
+  EXPECT_NE(listed.err.find("extra bytes at beginning"), std::string::npos) << listed.err;
   EXPECT_NE(listed.out.find("docs/a.txt"), std::string::npos);
   EXPECT_EQ(Capture(kKorvex + " test " + Quote(self)).status, RunShell("unzip -tq " + Quote(self) + " >/dev/null 2>&1"));
 
