@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -351,8 +352,13 @@ void SetupWindow::PreviewPictureOfCurrent() {
 // The in-place editors.
 
 void SetupWindow::PlaceEditor(QLineEdit& editor, int row, int column, const QString& value) {
-  QRect cell = view_->visualRect(model_->index(row, column));
-  editor.setGeometry(cell.adjusted(0, -2, 0, 2));
+  QRect cell = view_->visualRect(model_->index(row, column)).adjusted(0, -2, 0, 2);
+  // A message is longer than its column shows: give the editor room to the right.
+  if (&editor == messageEditor_) {
+    int wide = editor.fontMetrics().averageCharWidth() * 32;
+    cell.setWidth(std::min(std::max(cell.width(), wide), view_->viewport()->width() - cell.left()));
+  }
+  editor.setGeometry(cell);
   editor.setText(value);
   editor.show();
   editor.raise();

@@ -73,7 +73,7 @@ void SetupWindow::BuildLayout() {
   auto* top = new QHBoxLayout;
   c_->open = ToolButton(QStyle::SP_DialogOpenButton, "Open", this);
   c_->save = ToolButton(QStyle::SP_DialogSaveButton, "Save", this);
-  c_->help = ToolButton(QStyle::SP_DialogHelpButton, "Help", this);
+  c_->help = ToolButton(QStyle::SP_MessageBoxQuestion, "Help", this);
   auto* nameCaption = new QLabel(text::kShowName, this);
   showName_ = new QLabel(this);
   showName_->setAccessibleName("Show name");
@@ -189,6 +189,8 @@ void SetupWindow::BuildLayout() {
   outer->addLayout(bottom);
 
   helpLine_ = new forms::HelpLine(this, text::kHelpSuffix);
+  // Room for the longest help text (three lines), so that the window never changes its layout.
+  helpLine_->setFixedHeight(helpLine_->fontMetrics().lineSpacing() * 3 + 2 * helpLine_->frameWidth() + 6);
   outer->addWidget(helpLine_);
 
   // The in-place editors live on the view's viewport, hidden until used.
