@@ -410,6 +410,9 @@ void SetupWindow::Open() {
   CenterWindow(*this);
   if (program_.show.header.SlideDelay == 0) program_.show.header.SlideDelay = 1000;
   RefreshLists();
+  // The repairs of the refresh are not the user's changes: what the window shows now is what
+  // the change check compares with.
+  RememberSaved(program_.show);
   SetControlsFromShow();
   c_->clearDesk->SetFlagQuietly(program_.settings.ClearDesk);
   c_->password->SetFlagQuietly(program_.settings.PwdEnabled);

@@ -56,6 +56,7 @@ void SetupWindow::OpenShow() {
     if (program_.show.header.SlideDelay == 0) program_.show.header.SlideDelay = 1000;
     current_ = 0;
     RefreshLists();
+    RememberSaved(program_.show);
     SetControlsFromShow();
   }
   QApplication::restoreOverrideCursor();
