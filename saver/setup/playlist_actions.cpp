@@ -418,12 +418,20 @@ bool SetupWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == messageEditor_ || watched == offsetEditor_) {
     auto* editor = static_cast<QLineEdit*>(watched);
     switch (event->type()) {
-      case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      case QEvent::KeyPress: {
+        // The editor's keys stop here: Enter must not reach the playlist, where it would open
+        // the column's dialog.
+        int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
           CancelEditor();
           return true;
         }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+          CommitEditor();
+          return true;
+        }
         break;
+      }
       case QEvent::MouseButtonDblClick:
         CommitEditor();
         return true;

@@ -1,6 +1,7 @@
 // The setup window: its layout, menus, opening sequence and the show-wide switches.
 #include "setup_window.h"
 
+#include "dialogs_presence.h"
 #include "playlist_view.h"
 #include "setup_window_parts.h"
 #include "show_settings.h"
@@ -12,6 +13,7 @@
 #include <app/paths.h>
 #include <app/product.h>
 #include <app/volumes.h>
+#include <forms/msgbox.h>
 
 #include <QApplication>
 #include <QEvent>
@@ -398,8 +400,6 @@ void SetupWindow::ConnectControls() {
   connect(c_->description, &QLineEdit::textEdited, this,
           [this](const QString& description) { program_.show.header.Description = description.toStdString(); });
 
-  connect(messageEditor_, &QLineEdit::returnPressed, this, [this] { CommitEditor(); });
-  connect(offsetEditor_, &QLineEdit::returnPressed, this, [this] { CommitEditor(); });
   for (QLineEdit* editor : {messageEditor_, offsetEditor_}) editor->installEventFilter(this);
 }
 
@@ -475,7 +475,10 @@ void SetupWindow::DelayLeft() {
 
 void SetupWindow::Say(const QString& message) { helpLine_->ShowMessage(message); }
 
-void SetupWindow::DialogMissing() { Say(text::kDialogMissing); }
+void SetupWindow::DialogMissing() {
+  if (DialogsMissing()) Say(text::kDialogMissing);
+  else forms::MsgBox(text::kSelectIndex, forms::MB_OK | forms::MB_ICONEXCLAMATION);
+}
 
 void SetupWindow::changeEvent(QEvent* event) {
   // Back from a dialog or a preview: the columns take their colours from the switches again.
