@@ -165,6 +165,15 @@ def main():
             fail(f"the demo show has {start} slides in the playlist, expected 12")
         PICTURE, TEXT, POSITION = 0, 3, 5
 
+        # Every control a screen reader meets has a name; the volumes are sliders.
+        unnamed = [node.getRoleName() for node in walk(app)
+                   if node.getRoleName() in ("push button", "check box", "slider", "scroll bar", "text", "table")
+                   and not node.name]
+        if unnamed:
+            fail("controls without an accessible name: " + ", ".join(unnamed))
+        if not find_node(app, "slider", "Wave volume") or not find_node(app, "slider", "Midi volume"):
+            fail("the volume sliders are not sliders on the accessibility bus")
+
         # Add, with the button: an empty slide below the first one.
         x, y = cell_centre(table, 0, PICTURE)
         x_input("click", x, y)
