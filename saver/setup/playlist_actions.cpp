@@ -1,5 +1,6 @@
 // The setup window's playlist: buttons, column actions, popup menus, in-place editors, Listen,
 // the thumbnail and the Move drag.
+#include "hourglass.h"
 #include "playlist_view.h"
 #include "setup_window.h"
 #include "setup_window_parts.h"
@@ -32,11 +33,6 @@
 
 namespace saver::setup {
 namespace {
-
-struct Hourglass {
-  Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 bool AskYesNo(const std::string& question, const char* title) {
   return forms::MsgBox(question, forms::MB_YESNO | forms::MB_ICONQUESTION, title) == forms::IDYES;
@@ -75,7 +71,6 @@ void SetupWindow::Copy() {
 }
 
 void SetupWindow::Paste() {
-  Hourglass hourglass;
   if (IsEmpty(copyBuffer_)) {
     Tell(text::kNothingToPaste);
     return;
@@ -85,24 +80,25 @@ void SetupWindow::Paste() {
     return;
   }
   if (!AskYesNo(text::PasteIntoSlide(current_ + 1), text::kTitlePasteItem)) return;
+  Hourglass hourglass;
   PasteSlide(program_.show, current_, copyBuffer_);
   RefreshLists();
 }
 
 void SetupWindow::Remove() {
-  Hourglass hourglass;
   if (!IsValidRow(program_.show, current_)) {
     Tell(text::kSelectIndex);
     return;
   }
   if (!AskYesNo(text::RemoveSlide(current_ + 1), text::kTitleDeleteItem)) return;
+  Hourglass hourglass;
   copyBuffer_ = RemoveSlide(program_.show, current_);
   RefreshLists();
 }
 
 void SetupWindow::Clear() {
-  Hourglass hourglass;
   if (!AskYesNo(text::EraseThePlaylist(), text::kTitleClearPlaylist)) return;
+  Hourglass hourglass;
   ClearPlaylist(program_.show);
   current_ = 0;
   RefreshLists();

@@ -2,6 +2,7 @@
 #include "setup_window.h"
 
 #include "dialogs_presence.h"
+#include "hourglass.h"
 #include "playlist_view.h"
 #include "setup_window_parts.h"
 #include "show_settings.h"
@@ -29,12 +30,6 @@
 
 namespace saver::setup {
 namespace {
-
-// The hourglass while a step runs, put back on every way out.
-struct Hourglass {
-  Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 QPushButton* Button(const char* caption, QWidget* parent) {
   auto* button = new QPushButton(caption, parent);

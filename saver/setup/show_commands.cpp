@@ -2,6 +2,7 @@
 // window's close button.
 #include "data_file_dialog.h"
 #include "help_window.h"
+#include "hourglass.h"
 #include "playlist_view.h"
 #include "setup_window.h"
 #include "setup_window_parts.h"
@@ -43,7 +44,7 @@ void SetupWindow::OpenShow() {
   if (choice.cancelled) return;
 
   // Read into a copy, so that a damaged or foreign file leaves the open show as it was.
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  Hourglass hourglass;
   ProgramState candidate = program_;
   candidate.settings.DataFilePath = choice.folder;
   candidate.settings.DataFileName = choice.name;
@@ -59,7 +60,6 @@ void SetupWindow::OpenShow() {
     RememberSaved(program_.show);
     SetControlsFromShow();
   }
-  QApplication::restoreOverrideCursor();
 }
 
 void SetupWindow::SaveShow() {
