@@ -35,7 +35,7 @@ private:
   VolumeSlider* Slider() const { return static_cast<VolumeSlider*>(widget()); }
 };
 
-QAccessibleInterface* AccessibleFor(const QString&, QObject* object) {
+QAccessibleInterface* AccessibleFor(const QString& cn, QObject* object) {
   if (auto* slider = dynamic_cast<VolumeSlider*>(object)) return new AccessibleVolumeSlider(slider);
   return nullptr;
 }
@@ -43,6 +43,7 @@ QAccessibleInterface* AccessibleFor(const QString&, QObject* object) {
 }  // namespace
 
 VolumeSlider::VolumeSlider(const QString& name, QWidget* parent) : QWidget(parent), label_(new QLabel) {
+  // After the application's own factory (the last installed is asked first), once.
   static const bool installed = (QAccessible::installFactory(AccessibleFor), true);
   (void)installed;
   setFocusPolicy(Qt::StrongFocus);

@@ -171,8 +171,8 @@ def main():
                    and not node.name]
         if unnamed:
             fail("controls without an accessible name: " + ", ".join(unnamed))
-        if not find_node(app, "slider", "Wave volume") or not find_node(app, "slider", "Midi volume"):
-            fail("the volume sliders are not sliders on the accessibility bus")
+        wait_for("the volume sliders as sliders on the accessibility bus",
+                 lambda: find_node(app, "slider", "Wave volume") and find_node(app, "slider", "Midi volume"))
 
         # Add, with the button: an empty slide below the first one.
         x, y = cell_centre(table, 0, PICTURE)
