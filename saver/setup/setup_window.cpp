@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -321,6 +322,9 @@ void SetupWindow::ConnectControls() {
   connect(c_->about, &QPushButton::clicked, this, [this] { About(); });
   connect(c_->ok, &QPushButton::clicked, this, [this] { Ok(); });
   connect(c_->cancel, &QPushButton::clicked, this, [this] { Cancel(); });
+  // F1 from any control of the window.
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(help, &QShortcut::activated, this, [this] { ShowHelp(); });
 
   view_->onActivate = [this](int row, int column) { ActivateColumn(row, column); };
   view_->onMenu = [this](int row, int column, bool byKey) { ShowColumnMenu(row, column, byKey); };
@@ -484,12 +488,6 @@ void SetupWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
-void SetupWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F1) {
-    ShowHelp();
-    return;
-  }
-  QWidget::keyPressEvent(event);
-}
+void SetupWindow::keyPressEvent(QKeyEvent* event) { QWidget::keyPressEvent(event); }
 
 }  // namespace saver::setup

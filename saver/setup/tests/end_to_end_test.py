@@ -209,6 +209,8 @@ def main():
         except subprocess.TimeoutExpired:
             fail("the program did not end after OK")
 
+        if not os.path.isfile(os.path.join(folder, "lumivpro.ini")):
+            fail("OK did not write the settings file lumivpro.ini in the program folder")
         checked = subprocess.run([program, "--check", "--json", show], capture_output=True, text=True)
         try:
             saved = json.loads(checked.stdout)

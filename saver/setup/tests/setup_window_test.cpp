@@ -487,6 +487,18 @@ private slots:
     QCOMPARE(slider.label()->text(), label);
   }
 
+  void volumeKeys() {
+    SetupWindow& window = Open({Picture("a")});
+    VolumeSlider& slider = window.midiSlider();
+    QTest::keyClick(&slider, Qt::Key_7);
+    QCOMPARE(slider.LevelTwips(), 1400);
+    QCOMPARE(int(program_->settings.MidiVol), 45850);
+    QTest::keyClick(&slider, Qt::Key_Plus);
+    QVERIFY(slider.LevelTwips() > 1400);
+    QTest::keyClick(&slider, Qt::Key_Minus);
+    QCOMPARE(slider.LevelTwips(), 1400);
+  }
+
   void volumeArithmetic() {
     QCOMPARE(VolumeAtTwips(2075), 65500);  // 67956 is above 65000
     QCOMPARE(VolumeAtTwips(1984), 64976);
@@ -634,7 +646,8 @@ private slots:
     window.About();
     QCOMPARE(boxes_->shown.back().title, std::string("About Lumivane Pro"));
     QVERIFY(boxes_->shown.back().text.rfind("Lumivane Pro", 0) == 0);
-    QTest::keyClick(&window, Qt::Key_F1);
+    ButtonNamed("Add")->setFocus();
+    QTest::keyClick(ButtonNamed("Add"), Qt::Key_F1);
     QWidget* help = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
       if (top->windowTitle() == "Lumivane Pro Help" && top->isVisible()) help = top;
