@@ -108,10 +108,18 @@ void SetupWindow::EndSetup(bool accepted) {
 void SetupWindow::Ok() { EndSetup(true); }
 
 void SetupWindow::Cancel() {
-  // Back to the volumes in force when setup started, and to the settings as they were.
+  // Back to the volumes in force when setup started (the saved ones, or the system's own when
+  // none was saved), and to the settings as they were.
   program_.settings = startSettings_;
-  if (program_.sound.wavePresent && startSettings_.WaveVol != 0) SetWaveVolume(startSettings_.WaveVol, startSettings_.WaveVol);
-  if (program_.sound.midiPresent && startSettings_.MidiVol != 0) SetMidiVolume(startSettings_.MidiVol, startSettings_.MidiVol);
+  const SoundDevices& sound = program_.sound;
+  if (sound.wavePresent) {
+    if (startSettings_.WaveVol != 0) SetWaveVolume(startSettings_.WaveVol, startSettings_.WaveVol);
+    else if (sound.waveVolumeReadable) SetWaveVolume(sound.waveLeft, sound.waveRight);
+  }
+  if (sound.midiPresent) {
+    if (startSettings_.MidiVol != 0) SetMidiVolume(startSettings_.MidiVol, startSettings_.MidiVol);
+    else if (sound.midiVolumeReadable) SetMidiVolume(sound.midiLeft, sound.midiRight);
+  }
   EndSetup(false);
 }
 
