@@ -115,11 +115,23 @@ def type_text(text):
     x_input("key", *chords)
 
 
-def free_display():
-    for n in range(200, 260):
-        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
-            return f":{n}"
-    fail("no free X display number")
+def start_xvfb():
+    """A virtual X server on a display number it picks itself; returns (process, ":N")."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    if not number.strip().isdigit():
+        xvfb.kill()
+        fail("Xvfb did not start")
+    return xvfb, ":" + number.strip().decode()
 
 
 def main():
@@ -137,9 +149,7 @@ def main():
             shutil.copy(source, folder)
     show = os.path.join(folder, "Demo.lvd")
 
-    display = free_display()
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    xvfb, display = start_xvfb()
     app_process = None
     try:
         os.environ["DISPLAY"] = display
