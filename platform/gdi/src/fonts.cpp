@@ -130,9 +130,10 @@ const std::vector<Candidate>& RankedFaces(const std::string& family, bool bold, 
   std::vector<Candidate>& ranked = cache[key];
   FcPattern* pattern = RequestPattern(family, bold, italic);
   FcResult result = FcResultNoMatch;
-  // The set stays alive for as long as the candidates point into it.
+  // Untrimmed: a face that claims coverage falsely (see HoldsSymbolCodes) must not hide the faces
+  // after it. The set stays alive for as long as the candidates point into it.
   static std::vector<FcFontSet*> kept;
-  if (FcFontSet* set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result)) {
+  if (FcFontSet* set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result)) {
     kept.push_back(set);
     for (int i = 0; i < set->nfont; ++i) {
       Candidate c{FileOf(set->fonts[i]), nullptr};
