@@ -122,28 +122,37 @@ struct Candidate {
   const FcCharSet* charset = nullptr;
 };
 
-// Every installed face in fontconfig's order of preference for a request, kept for the process.
+// Every installed face in fontconfig's order of preference for one request. The candidates point
+// into the set, which lives as long as they do.
+struct Ranking {
+  std::vector<Candidate> faces;
+  FcFontSet* set = nullptr;
+  Ranking() = default;
+  Ranking(const Ranking&) = delete;
+  Ranking& operator=(const Ranking&) = delete;
+  ~Ranking() {
+    if (set) FcFontSetDestroy(set);
+  }
+};
+
+// Kept for the process. Untrimmed: a face that claims coverage falsely (see HoldsSymbolCodes)
+// must not hide the faces after it.
 const std::vector<Candidate>& RankedFaces(const std::string& family, bool bold, bool italic) {
-  static std::map<RequestKey, std::vector<Candidate>> cache;
+  static std::map<RequestKey, Ranking> cache;
   auto key = std::make_tuple(family, bold, italic);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
-  std::vector<Candidate>& ranked = cache[key];
+  if (auto it = cache.find(key); it != cache.end()) return it->second.faces;
+  Ranking& ranking = cache[key];
   FcPattern* pattern = RequestPattern(family, bold, italic);
   FcResult result = FcResultNoMatch;
-  // Untrimmed: a face that claims coverage falsely (see HoldsSymbolCodes) must not hide the faces
-  // after it. The set stays alive for as long as the candidates point into it.
-  static std::vector<FcFontSet*> kept;
-  if (FcFontSet* set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result)) {
-    kept.push_back(set);
-    for (int i = 0; i < set->nfont; ++i) {
-      Candidate c{FileOf(set->fonts[i]), nullptr};
-      FcCharSet* charset = nullptr;
-      if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &charset) == FcResultMatch) c.charset = charset;
-      if (!c.file.path.empty() && c.charset) ranked.push_back(c);
-    }
-  }
+  ranking.set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
   FcPatternDestroy(pattern);
-  return ranked;
+  for (int i = 0; ranking.set && i < ranking.set->nfont; ++i) {
+    Candidate c{FileOf(ranking.set->fonts[i]), nullptr};
+    FcCharSet* charset = nullptr;
+    if (FcPatternGetCharSet(ranking.set->fonts[i], FC_CHARSET, 0, &charset) == FcResultMatch) c.charset = charset;
+    if (!c.file.path.empty() && c.charset) ranking.faces.push_back(c);
+  }
+  return ranking.faces;
 }
 
 // A Unicode table that in truth maps Symbol codes, "A" being the glyph named Alpha: Standard

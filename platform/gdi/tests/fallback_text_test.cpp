@@ -126,8 +126,11 @@ bool Installed(const char* family) {
 // Unicode: its "a" is alpha and its "é" the top of a bracket. Asked by character, it must draw
 // those characters, and leave Latin letters to other faces.
 TEST(SymbolText, AFaceThatMapsSymbolCodesIsAskedByCharacter) {
-  if (!Installed("Standard Symbols PS")) GTEST_SKIP() << "Standard Symbols PS (fonts-urw-base35) is not installed";
   const char* face = "Standard Symbols PS";
+  // Drawing first lets the layer load fontconfig's configuration, as it does with the leak
+  // checker looking away from the parser's lost bytes.
+  const Drawn missing = Draw(face, kUnassigned);
+  if (!Installed(face)) GTEST_SKIP() << "Standard Symbols PS (fonts-urw-base35) is not installed";
   const Drawn alpha = Draw(face, "\xCE\xB1"), latinA = Draw(face, "a");
   EXPECT_GT(alpha.Count(), 20);
   EXPECT_GT(latinA.Count(), 20);
@@ -136,7 +139,7 @@ TEST(SymbolText, AFaceThatMapsSymbolCodesIsAskedByCharacter) {
   EXPECT_GT(eAcute.Count(), 20);
   EXPECT_GT(bracket.Count(), 20);
   EXPECT_NE(eAcute.ink, bracket.ink);
-  EXPECT_NE(Draw(face, "\xE2\x88\x92").ink, Draw(face, kUnassigned).ink);  // the minus sign
+  EXPECT_NE(Draw(face, "\xE2\x88\x92").ink, missing.ink);  // the minus sign
 }
 
 }  // namespace
