@@ -312,7 +312,8 @@ std::vector<Glyph> GlyphsOf(FontFace& face, const std::vector<char32_t>& chars) 
   out.reserve(chars.size());
   for (char32_t c : chars) {
     const FT_UInt index = IndexIn(face, c);
-    if (index != 0 || c < 0x20) {  // no face draws a control code: it keeps the missing glyph
+    const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
+    if (index != 0 || control) {  // no face draws a control code: it keeps the missing glyph
       out.push_back(Glyph{&face, index});
       continue;
     }
