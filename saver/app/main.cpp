@@ -4,6 +4,8 @@
 #include "startup.h"
 
 #include <app/state.h>
+#include <host/hosted_process.h>
+#include <host/show_switches.h>
 
 #include <QApplication>
 
@@ -16,6 +18,7 @@ int main(int argc, char** argv) {
     saver::PrepareState(state, {}, {}, false);
     return saver::RunCheck(state, {arguments.begin() + 1, arguments.end()}, std::cout, std::cerr);
   }
+  if (saver::ParseShowSwitches(arguments).hosted) saver::PrepareHostedProcess();
   QApplication application(argc, argv);
   return saver::RunProgram(saver::Program(), arguments);
 }

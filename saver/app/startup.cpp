@@ -13,6 +13,8 @@
 #include <forms/error_numbers.h>
 #include <forms/msgbox.h>
 #include <forms/trap.h>
+#include <host/run_show.h>
+#include <host/show_switches.h>
 #include <show/show_file.h>
 #include <user/user.h>
 
@@ -68,9 +70,10 @@ int RunProgram(ProgramState& state, const std::vector<std::string>& arguments, c
     QGuiApplication::setApplicationDisplayName(kProductTitle);
   });
 
+  const ShowSwitches switches = ParseShowSwitches(arguments);
   SingleInstance instance(QString::fromStdString(options.instanceName));
   bool anotherCopy = false;
-  trap([&] { anotherCopy = instance.AnotherCopyIsRunning(); });
+  if (!switches.hosted) trap([&] { anotherCopy = instance.AnotherCopyIsRunning(); });
   if (anotherCopy) return 0;
 
   PrepareState(state, arguments, options.executable);
@@ -82,9 +85,9 @@ int RunProgram(ProgramState& state, const std::vector<std::string>& arguments, c
 
   int exitCode = 0;
   trap([&] {
-    if (RequestsShow(state.commandLine)) {
+    if (switches.RequestsShow() || RequestsShow(state.commandLine)) {
       restorePointer();
-      exitCode = RunPlayer();
+      exitCode = RunShow(state, switches);
     } else {
       restorePointer();
       if (RunSetup()) {
