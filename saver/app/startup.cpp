@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include <filesystem>
+
 namespace saver {
 namespace {
 
@@ -78,6 +80,7 @@ int RunProgram(ProgramState& state, const std::vector<std::string>& arguments, c
 
   PrepareState(state, arguments, options.executable);
   trap([&] {
+    if (!switches.folder.empty() && !std::filesystem::exists(state.dataFile())) return;  // a folder show needs none
     ReadShow(state);
     ValidateShow(state);
   });

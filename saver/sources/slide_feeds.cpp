@@ -4,6 +4,10 @@
 #include <host/show_switches.h>
 
 #include "data_file_order.h"
+#include "folder_show.h"
+#include "picture_store.h"
+
+#include <filesystem>
 
 namespace saver {
 
@@ -12,6 +16,23 @@ bool MakeSlideFeed(ProgramState& state, const ShowSwitches& switches, std::uniqu
   feed->reset();
   std::optional<uint32_t> seed;
   if (switches.shuffle) seed = switches.shuffleSeed.value_or(FreshSeed());
+  if (!switches.folder.empty()) {
+    std::unique_ptr<PictureStore> store;
+    std::error_code fileError;
+    if (std::filesystem::is_directory(switches.folder, fileError)) {
+      store = std::make_unique<FolderStore>(switches.folder, switches.recursive);
+    } else {
+      *error = "--folder: " + switches.folder + " is no folder";
+      return false;
+    }
+    FolderShowOptions options;
+    options.shuffleSeed = seed;
+    options.effect = switches.effect;
+    options.startAt = switches.startAt;
+    options.effectSeed = seed.value_or(FreshSeed());
+    *feed = std::make_unique<FolderShow>(state.show, std::move(store), options);
+    return true;
+  }
   if (seed || switches.startAt != 0) *feed = std::make_unique<DataFileOrder>(state.show.SlideCount(), switches.startAt, seed);
   return true;
 }
