@@ -74,6 +74,7 @@ int RunShow(ProgramState& state, const ShowSwitches& switches) {
     std::cerr << "lumivpro: " << switches.error << "\n";
     return 2;
   }
+  if (switches.delaySeconds) state.show.header.SlideDelay = static_cast<int16_t>(*switches.delaySeconds * 1000);
   std::unique_ptr<SlideFeed> feed;
   std::string error;
   if (!MakeSlideFeed(state, switches, &feed, &error)) {

@@ -75,6 +75,10 @@ ShowSwitches ParseShowSwitches(const std::vector<std::string>& arguments, const 
       auto number = hasValue ? ParseUnsigned(arguments[++i], 10, 53) : std::nullopt;
       if (!number) fail("--effect needs a transition number from 0 to 53");
       else switches.effect = static_cast<int>(*number);
+    } else if (argument == "--delay") {
+      auto seconds = hasValue ? ParseUnsigned(arguments[++i], 10, 32) : std::nullopt;
+      if (!seconds || *seconds == 0) fail("--delay needs a number of seconds from 1 to 32");
+      else switches.delaySeconds = static_cast<int>(*seconds);
     } else if (argument == "--start-at") {
       auto number = hasValue ? ParseUnsigned(arguments[++i], 10, 0x7FFFFFFF) : std::nullopt;
       if (!number) fail("--start-at needs a slide number (0 is the first)");

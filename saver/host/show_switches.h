@@ -9,6 +9,7 @@
 //   --shuffle [SEED]         each slide once per round, in a new order each round
 //   --effect N               with --folder, one transition for every slide (else one per slide)
 //   --start-at N             the show starts at its slide N (0 is the first)
+//   --delay SECONDS          the time between slides, 1 to 32 (else the show's own)
 // XSCREENSAVER_WINDOW alone (xsecurelock runs its saver without arguments) means hosted too,
 // unless the command line asks for setup with "/c".
 #include <cstdint>
@@ -27,10 +28,11 @@ struct ShowSwitches {
   std::optional<uint32_t> shuffleSeed;     // none: a new seed every run
   std::optional<int> effect;
   int startAt = 0;
+  std::optional<int> delaySeconds;
   std::string error;                       // a switch that could not be read, as a message
 
   // Runs the show (hosted, or full screen with a folder, shuffle or start slide).
-  bool RequestsShow() const { return hosted || !folder.empty() || shuffle || startAt != 0 || effect; }
+  bool RequestsShow() const { return hosted || !folder.empty() || shuffle || startAt != 0 || effect || delaySeconds; }
 };
 
 // Reads the switches above out of `arguments`; others are left to the old command line.

@@ -40,7 +40,7 @@ TEST(ShowSwitches, WhereTheShowIsDrawn) {
 
 TEST(ShowSwitches, WhereTheSlidesComeFrom) {
   ShowSwitches s = ParseShowSwitches({"/s", "--folder", "/pics", "--recursive", "--shuffle", "7", "--effect", "53",
-                                      "--start-at", "4"},
+                                      "--start-at", "4", "--delay", "12"},
                                      nullptr);
   EXPECT_EQ(s.error, "");
   EXPECT_EQ(s.folder, "/pics");
@@ -49,6 +49,7 @@ TEST(ShowSwitches, WhereTheSlidesComeFrom) {
   EXPECT_EQ(s.shuffleSeed, 7u);
   EXPECT_EQ(s.effect, 53);
   EXPECT_EQ(s.startAt, 4);
+  EXPECT_EQ(s.delaySeconds, 12);
   EXPECT_TRUE(s.RequestsShow());
 
   // A seed is optional: what follows --shuffle is a seed only when it is a number.
@@ -57,6 +58,6 @@ TEST(ShowSwitches, WhereTheSlidesComeFrom) {
   EXPECT_FALSE(unseeded.shuffleSeed);
 
   for (std::vector<std::string> bad : {std::vector<std::string>{"--folder"}, {"--effect", "54"}, {"--effect", "x"},
-                                       {"--start-at", "-1"}, {"--start-at"}})
+                                       {"--start-at", "-1"}, {"--start-at"}, {"--delay", "0"}, {"--delay", "33"}})
     EXPECT_NE(ParseShowSwitches(bad, nullptr).error, "") << bad[0];
 }
