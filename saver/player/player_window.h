@@ -56,6 +56,7 @@ public:
   virtual ~SlideFeed() = default;
   virtual int NextRow(int currentRow) = 0;
   virtual void Restart() {}  // the next row is the show's first again
+  virtual void Attach(PlayerWindow& window) {}  // the window that plays it (for its loading label)
 };
 
 class PlayerWindow : public QWidget {
@@ -70,7 +71,10 @@ public:
   void Cover(const QRect& area);
   void SetStage(ShowStage* stage) { stage_ = stage; }
   bool OwnsInput() const { return stage_ == nullptr; }
-  void SetSlideFeed(SlideFeed* feed) { feed_ = feed; }
+  void SetSlideFeed(SlideFeed* feed) {
+    feed_ = feed;
+    if (feed) feed->Attach(*this);
+  }
   // The first activation, for a window that a host owns and that is never activated.
   void Start();
   // Plays the show again from StartRow.

@@ -103,6 +103,7 @@ std::optional<fs::path> FolderShow::NextPicture() {
     std::optional<fs::path> file = store_->Fetch(*name, &error);
     if (!file) {
       passedOver_.push_back(error);
+      if (window_ && !error.empty()) window_->ShowLoadingText(error);
       continue;
     }
     try {
@@ -115,9 +116,11 @@ std::optional<fs::path> FolderShow::NextPicture() {
 }
 
 void FolderShow::FindAhead() {
-  if (aheadReady_) return;
+  if (aheadReady_ || finding_) return;
+  finding_ = true;
   ahead_ = NextPicture();
   aheadReady_ = true;
+  finding_ = false;
 }
 
 void FolderShow::FillRow(std::size_t row, const fs::path& file) {
@@ -131,7 +134,7 @@ void FolderShow::FillRow(std::size_t row, const fs::path& file) {
 
 int FolderShow::NextRow(int) {
   FindAhead();
-  if (!ahead_) return static_cast<int>(kSpareRow);
+  if (!aheadReady_ || !ahead_) return static_cast<int>(kSpareRow);
   const std::size_t slot = nextSlot_;
   nextSlot_ ^= 1;
   // The file in this slot belonged to the slide before the one on the screen now.

@@ -40,10 +40,12 @@ public:
 
   int NextRow(int currentRow) override;
   void Restart() override;
+  void Attach(PlayerWindow& window) override { window_ = &window; }
 
   // The next picture that decodes, or none when a whole pass found none. Public for tests.
   std::optional<std::filesystem::path> NextPicture();
-  // Why the last passed-over entries were passed over (a pack's damaged or encrypted entries).
+  // Why the entries passed over by the last NextPicture could not be had (a pack's damaged or
+  // encrypted entries); they are shown in the player's loading label too.
   const std::vector<std::string>& PassedOver() const { return passedOver_; }
 
 private:
@@ -65,6 +67,8 @@ private:
   std::optional<std::filesystem::path> shown_[2];
   std::size_t nextSlot_ = 0;
   std::vector<std::string> passedOver_;
+  PlayerWindow* window_ = nullptr;
+  bool finding_ = false;  // extracting from a pack lets events run, and a tick may come meanwhile
   QObject context_;  // ends the pending look-ahead with the show
 };
 

@@ -6,6 +6,7 @@
 #include "data_file_order.h"
 #include "folder_show.h"
 #include "picture_store.h"
+#include "zip_store.h"
 
 #include <filesystem>
 
@@ -21,8 +22,12 @@ bool MakeSlideFeed(ProgramState& state, const ShowSwitches& switches, std::uniqu
     std::error_code fileError;
     if (std::filesystem::is_directory(switches.folder, fileError)) {
       store = std::make_unique<FolderStore>(switches.folder, switches.recursive);
+    } else if (IsZipPackName(switches.folder) && std::filesystem::is_regular_file(switches.folder, fileError)) {
+      // A pack is listed whole: its pictures are often all in one folder inside it.
+      store = ZipStore::Open(switches.folder, error);
+      if (!store) return false;
     } else {
-      *error = "--folder: " + switches.folder + " is no folder";
+      *error = "--folder: " + switches.folder + " is neither a folder nor a ZIP picture pack";
       return false;
     }
     FolderShowOptions options;

@@ -6,6 +6,7 @@
 #include <sources/data_file_order.h>
 #include <sources/folder_show.h>
 #include <sources/shuffle_rounds.h>
+#include <sources/zip_store.h>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,55 @@ TEST_F(FolderShowTest, ShuffleGivesEveryPictureOncePerRoundAndOneOrderPerSeed) {
     std::set<std::string> seen(played.begin() + 4 * round, played.begin() + 4 * round + 4);
     EXPECT_EQ(seen, all) << "round " << round;
   }
+}
+
+// A pack made by Info-ZIP's zip from the same tree, with an encrypted entry and one whose
+// stored bytes were damaged after packing.
+TEST_F(FolderShowTest, APackPlaysFromAPrivateFolderThatGoesWithTheShow) {
+  if (std::system("zip -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "Info-ZIP zip is not installed";
+  Picture("secret.png", "purple");
+  Picture("bad.png", "orange");
+  const fs::path pack = root_.string() + ".zip";
+  std::string command = "cd '" + root_.string() + "' && zip -qr '" + pack.string() +
+                        "' . -x secret.png bad.png && zip -q -P secret '" + pack.string() +
+                        "' secret.png && zip -q -0 '" + pack.string() + "' bad.png";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  {
+    std::ifstream in(pack, std::ios::binary), picture(root_ / "bad.png", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {}), bad((std::istreambuf_iterator<char>(picture)), {});
+    std::size_t at = bytes.find(bad);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + bad.size() / 2] ^= 0x5A;
+    std::ofstream(pack, std::ios::binary | std::ios::trunc) << bytes;
+  }
+
+  std::string error;
+  std::unique_ptr<ZipStore> store = ZipStore::Open(pack, &error);
+  ASSERT_TRUE(store) << error;
+  const fs::path folder = store->folder();
+  EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+  {
+    Show show;
+    FolderShow feed(show, std::move(store), {});
+    std::set<std::string> played, passedOver;
+    for (int i = 0; i < 6; ++i) {  // past the end of the pack: every entry tried once
+      const Slide& slide = show.slides[feed.NextRow(-1)];
+      fs::path file = fs::path(slide[field::ImagePath]) / slide[field::ImageFile];
+      EXPECT_EQ(file.parent_path(), folder);
+      played.insert(file.filename().extension().string());
+      passedOver.insert(feed.PassedOver().begin(), feed.PassedOver().end());
+      EXPECT_LE(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
+    }
+    EXPECT_EQ(played, (std::set<std::string>{".png", ".jpg", ".gif", ".bmp"}));
+    EXPECT_TRUE(passedOver.count("secret.png: encrypted")) << passedOver.size();
+    EXPECT_TRUE(passedOver.count("bad.png: damaged (CRC error)"));
+  }
+  EXPECT_FALSE(fs::exists(folder));
+  fs::remove(pack);
+
+  std::ofstream(root_ / "fake.zip") << "not an archive";
+  EXPECT_FALSE(ZipStore::Open(root_ / "fake.zip", &error));
+  EXPECT_NE(error, "");
 }
 
 TEST_F(FolderShowTest, AFolderWithoutPicturesShowsNothing) {
