@@ -19,6 +19,7 @@
 #include "hosted_stage.h"
 #include "show_switches.h"
 #include "signal_pipe.h"
+#include "sound_font_setting.h"
 #include <sources/slide_feeds.h>
 
 namespace saver {
@@ -74,6 +75,7 @@ int RunShow(ProgramState& state, const ShowSwitches& switches) {
     std::cerr << "lumivpro: " << switches.error << "\n";
     return 2;
   }
+  ApplySoundFontSetting(state.settingsFile());
   if (switches.delaySeconds) state.show.header.SlideDelay = static_cast<int16_t>(*switches.delaySeconds * 1000);
   std::unique_ptr<SlideFeed> feed;
   std::string error;
