@@ -17,6 +17,7 @@
 
 #include "foreign_window.h"
 #include "hosted_stage.h"
+#include "other_screens.h"
 #include "show_switches.h"
 #include "signal_pipe.h"
 #include "sound_font_setting.h"
@@ -84,6 +85,8 @@ int RunShow(ProgramState& state, const ShowSwitches& switches) {
     return 1;
   }
   if (switches.hosted) return RunHosted(state, switches, feed.get());
+  forms::EnsureApplication();
+  CoverOtherScreensWhenTheShowStarts();
   if (!feed) return RunPlayer();
   ShowPlayer(state, feed.get());
   return 0;
