@@ -13,6 +13,8 @@ HostedStage::~HostedStage() = default;
 
 void HostedStage::Place(PlayerWindow& window) {
   const WindowSize size = host_.Size();
+  // Stacking and full-screen state are the host's business: no window manager requests.
+  window.setWindowFlags(window.windowFlags() & ~Qt::WindowStaysOnTopHint);
   if (host_.IsRoot()) {
     window.setWindowFlags(window.windowFlags() | Qt::X11BypassWindowManagerHint);
   } else {
