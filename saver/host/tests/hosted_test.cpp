@@ -17,7 +17,12 @@ namespace {
 
 constexpr uint32_t kHostColour = 0xFF00FF;  // what the host's window shows where we draw nothing
 constexpr auto kShowLimit = 20s;             // start-up and the first slide, also in a sanitizer build
-constexpr auto kEndLimit = 500ms;            // a host waits no longer before it kills the saver
+#if defined(__SANITIZE_ADDRESS__)
+// A sanitizer build checks memory, not speed: its exit-time leak scan alone can take longer.
+constexpr auto kEndLimit = 5000ms;
+#else
+constexpr auto kEndLimit = 500ms;  // a host waits no longer before it kills the saver
+#endif
 
 class Hosted : public ::testing::Test {
 protected:

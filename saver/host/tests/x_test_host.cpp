@@ -128,6 +128,9 @@ SaverProcess::SaverProcess(const std::vector<std::string>& arguments,
   env["DISPLAY"] = XServer::Get().name();
   env["QT_QPA_PLATFORM"] = "xcb";
   env["SDL_AUDIODRIVER"] = "dummy";
+  // Sanitizer builds: the system libraries' allocations kept until exit are not ours to report.
+  env["LSAN_OPTIONS"] = (env.count("LSAN_OPTIONS") ? env["LSAN_OPTIONS"] + ":" : std::string()) +
+                        "suppressions=" LUMI_SOURCE_DIR "/saver/host/tests/system_leaks.supp:print_suppressions=0";
   for (const auto& [key, value] : environment) env[key] = value;
   std::vector<std::string> entries;
   for (const auto& [key, value] : env) entries.push_back(key + "=" + value);
