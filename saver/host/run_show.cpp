@@ -53,6 +53,8 @@ int RunHosted(ProgramState& state, const ShowSwitches& switches, SlideFeed* feed
   window.SetStage(&stage);
   window.SetSlideFeed(feed);
 
+  // A signal can come at any point, also before the window is up or the loop runs.
+  bool ended = false;
   SignalPipe signalPipe;
   signalPipe.onSignal = [&](int signal) {
     if (signal == SIGUSR1) {
@@ -60,11 +62,16 @@ int RunHosted(ProgramState& state, const ShowSwitches& switches, SlideFeed* feed
       window.Restart();
       return;
     }
+    ended = true;
     Flags().StopRequested = true;
-    window.close();
+    if (window.isVisible()) window.close();
   };
   window.Load();
-  QTimer::singleShot(0, &window, [&window] { window.Start(); });
+  if (ended) return 0;
+  QTimer::singleShot(0, &window, [&] {
+    if (ended) window.close();
+    else window.Start();
+  });
   forms::ShowModal(window);
   return 0;
 }

@@ -148,6 +148,18 @@ TEST_F(Hosted, StartsOverTheHostsScreenshotElseBlack) {
   std::filesystem::remove(empty);
 }
 
+// XScreenSaver cycles savers quickly: a SIGTERM while the program is still starting (before its
+// window is up, volumes already taken over) ends it as cleanly as one in the middle of a show.
+TEST_F(Hosted, ASigtermDuringStartUpEndsCleanly) {
+  HostWindow host(0, 0, 320, 240, kHostColour);
+  SaverProcess saver({"--window-id", Hex(host.id()), DemoShow()});
+  ASSERT_TRUE(WaitUntil([&] { return saver.Catches(SIGTERM) || !saver.Running(); }, kShowLimit));
+  saver.Signal(SIGTERM);
+  std::optional<int> status = saver.WaitForExit(kShowLimit);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0) << saver.ErrorOutput();
+}
+
 TEST_F(Hosted, AWindowThatDoesNotExistEndsWithAMessage) {
   SaverProcess saver({"--window-id", "0x7ffffff", DemoShow()});
   std::optional<int> status = saver.WaitForExit(kShowLimit);

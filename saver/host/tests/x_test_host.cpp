@@ -175,6 +175,14 @@ bool SaverProcess::Running() {
 
 void SaverProcess::Signal(int signal) { kill(pid_, signal); }
 
+bool SaverProcess::Catches(int signal) const {
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+  return false;
+}
+
 std::optional<int> SaverProcess::WaitForExit(std::chrono::milliseconds limit) {
   WaitUntil([&] { return !Running(); }, limit);
   return status_;

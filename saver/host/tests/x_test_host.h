@@ -58,6 +58,8 @@ public:
   pid_t pid() const { return pid_; }
   bool Running();
   void Signal(int signal);
+  // The process has a handler for `signal` (its SigCgt mask in /proc).
+  bool Catches(int signal) const;
   // Waits for the end; none when it was still running after `limit`.
   std::optional<int> WaitForExit(std::chrono::milliseconds limit);
   std::string ErrorOutput() const;
