@@ -15,6 +15,7 @@
 #include <forms/trap.h>
 #include <host/run_show.h>
 #include <host/show_switches.h>
+#include <host/sound_owner.h>
 #include <show/show_file.h>
 #include <user/user.h>
 
@@ -84,7 +85,7 @@ int RunProgram(ProgramState& state, const std::vector<std::string>& arguments, c
     ReadShow(state);
     ValidateShow(state);
   });
-  trap([&] { TakeOverVolumes(state); });
+  if (!switches.hosted || TakeSoundOwnership()) trap([&] { TakeOverVolumes(state); });
 
   int exitCode = 0;
   trap([&] {
