@@ -62,15 +62,15 @@ int RunCheck(ProgramState& state, const std::vector<std::string>& arguments, std
   forms::SetMsgBoxHandler(std::move(previous));
   ValidateShow(state);
 
-  // Error 62 still leaves what could be read; every other error means the file was not read.
-  bool read = error == 0 || error == 62;
-  if (!read) return 1;
+  // A damaged file (error 62) still leaves what could be read, which is reported, but the check
+  // does not pass; every other error means the file was not read.
+  if (error != 0 && error != 62) return 1;
   ShowReport report = MakeShowReport(state, path);
   if (parsed.json)
     WriteJsonReport(report, state.show, out);
   else
     WriteTextReport(report, state.show, out);
-  return 0;
+  return error == 0 ? 0 : 1;
 }
 
 }  // namespace saver

@@ -54,18 +54,41 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-DecodedPicture DecodeFile(const std::filesystem::path& path) {
+DecodedPicture DecodeFile(const std::filesystem::path& path) { return DecodeFile(path, std::nullopt); }
+
+DecodedPicture DecodeFile(const std::filesystem::path& path, std::optional<TargetSize> target) {
   const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
-  return DecodeBytes(bytes, path);
+  return DecodeBytes(bytes, path, target);
+}
+
+PictureInfo ReadPictureInfo(const std::filesystem::path& path) {
+  const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+  return InfoOfBytes(bytes, path);
 }
 
 gdi::HBITMAP LoadPicture(const std::filesystem::path& path, PictureInfo* info) {
-  DecodedPicture decoded = DecodeFile(path);
+  return LoadPicture(path, std::nullopt, info);
+}
+
+gdi::HBITMAP LoadPicture(const std::filesystem::path& path, std::optional<TargetSize> target, PictureInfo* info) {
+  DecodedPicture decoded = DecodeFile(path, target);
   const int width = decoded.image.width, height = decoded.image.height;
   gdi::HBITMAP bitmap = gdi::CreateBitmapFromPixels(width, height, std::move(decoded.image.pixels));
   if (!bitmap) Fail(error::kNoMemory, "no bitmap handle left for " + path.string());
   if (info) *info = std::move(decoded.info);
   return bitmap;
+}
+
+bool DecodesOnAnyThread(const std::filesystem::path& path) {
+  constexpr std::size_t kHead = 4096;  // the metafiles' sniffs look at their headers only
+  std::vector<std::uint8_t> head(kHead);
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat status {};
+  if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return true;
+  const ssize_t got = ::read(file.get(), head.data(), head.size());
+  head.resize(got > 0 ? std::size_t(got) : 0);
+  const FormatEntry* format = ChooseFormat(head, path.extension().string());
+  return !format || !format->drawsThroughGdi;
 }
 
 std::vector<std::string> SupportedExtensions() {

@@ -16,7 +16,12 @@ const std::vector<FormatEntry>& AllFormats();
 const FormatEntry* ChooseFormat(Bytes data, std::string_view extension);
 
 // Chooses and decodes: the work of DecodeFile after the file has been read. 20013 when no
-// format reads it.
-DecodedPicture DecodeBytes(Bytes data, const std::filesystem::path& path);
+// format reads it. With a target, a format that can decode smaller for it does.
+DecodedPicture DecodeBytes(Bytes data, const std::filesystem::path& path,
+                           std::optional<TargetSize> target = std::nullopt);
+
+// What the file holds, from its header where the format can tell it so (else by decoding it):
+// the work of ReadPictureInfo after the file has been read.
+PictureInfo InfoOfBytes(Bytes data, const std::filesystem::path& path);
 
 }  // namespace picture

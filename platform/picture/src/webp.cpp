@@ -1,8 +1,9 @@
 // WebP through libwebp: lossy, lossless and extended files; of an animation, the first frame on
-// its canvas. Alpha is composited over black.
+// its canvas. Alpha is composited over black; an EXIF chunk's orientation is applied.
 #include "library_formats.h"
 
 #include "alpha.h"
+#include "exif_orientation.h"
 
 #include <cstring>
 #include <webp/decode.h>
@@ -46,11 +47,38 @@ Image FirstAnimationFrame(Bytes data, int depth) {
   return image;
 }
 
-Image DecodeWebp(Bytes data, const std::filesystem::path&) {
+// The orientation in an extended file's EXIF chunk; 0 without one.
+int OrientationOf(Bytes data) {
+  const WebPData webpData{data.data(), data.size()};
+  WebPDemuxer* demux = WebPDemux(&webpData);
+  if (!demux) return 0;
+  int orientation = 0;
+  WebPChunkIterator chunk{};
+  if (WebPDemuxGetChunk(demux, "EXIF", 1, &chunk)) {
+    orientation = ExifBlockOrientation(Bytes(chunk.chunk.bytes, chunk.chunk.size));
+    WebPDemuxReleaseChunkIterator(&chunk);
+  }
+  WebPDemuxDelete(demux);
+  return orientation;
+}
+
+WebPBitstreamFeatures FeaturesOf(Bytes data) {
   WebPBitstreamFeatures features{};
   const VP8StatusCode status = WebPGetFeatures(data.data(), data.size(), &features);
   if (status == VP8_STATUS_NOT_ENOUGH_DATA) Fail(error::kReadFailed, "WebP: the file ends early");
   if (status != VP8_STATUS_OK) Fail(error::kBadHeader, "WebP: not a picture this decoder reads");
+  return features;
+}
+
+HeaderInfo InfoWebp(Bytes data) {
+  const WebPBitstreamFeatures features = FeaturesOf(data);
+  const bool turned = OrientationOf(data) >= 5;
+  return {turned ? features.height : features.width, turned ? features.width : features.height,
+          features.has_alpha ? 32 : 24};
+}
+
+Image DecodeWebp(Bytes data, const std::filesystem::path&) {
+  const WebPBitstreamFeatures features = FeaturesOf(data);
   CheckDimensions(features.width, features.height);
   const int depth = features.has_alpha ? 32 : 24;
 
@@ -62,11 +90,12 @@ Image DecodeWebp(Bytes data, const std::filesystem::path&) {
       Fail(error::kReadFailed, "WebP: the picture data is damaged or cut short");
   }
   CompositeOverBlack(image);
-  return image;
+  const int orientation = OrientationOf(data);
+  return orientation > 1 ? ApplyOrientation(image, orientation) : image;
 }
 
 }  // namespace
 
-const FormatEntry kWebpFormat{"WebP", kExtensions, SniffWebp, DecodeWebp};
+const FormatEntry kWebpFormat{"WebP", kExtensions, SniffWebp, DecodeWebp, nullptr, false, InfoWebp};
 
 }  // namespace picture

@@ -62,9 +62,12 @@ ExtractionIo::ExtractionIo() : inStorage_(new uint8_t[kInputBlockSize + 8]()) {
 ExtractionIo::~ExtractionIo() = default;
 
 void ExtractionIo::BeginEntry(const EntrySetup& setup) {
-  // Only the history half must read as zeros; the block half is written before it is read.
+  // Only the history half must read as zeros; the block half is written before it is read. The
+  // history is written only when a full block moves down, so an entry of less than one block
+  // leaves it as zero as it found it.
   if (!window_) window_.reset(new uint8_t[2 * kWindowSize + kWindowSlack]());
-  else std::memset(window_.get(), 0, kWindowSize);
+  else if (historyDirty_) std::memset(window_.get(), 0, kWindowSize);
+  historyDirty_ = false;
   input_ = setup.input;
   output_ = setup.output;
   report_ = setup.report;
@@ -72,6 +75,9 @@ void ExtractionIo::BeginEntry(const EntrySetup& setup) {
   compressedSize_ = setup.compressedSize;
   uncompressedSize_ = setup.uncompressedSize;
   flags_ = setup.flags;
+  sizeLimit_ = setup.sizeLimit;
+  bytesWritten_ = 0;
+  sizeExceeded_ = false;
   wnd_ = setup.wnd;
   id_ = setup.id;
   bytesRead_ = 0;
@@ -141,6 +147,11 @@ void ExtractionIo::SendFinalProgress() {
 }
 
 bool ExtractionIo::Flush(const uint8_t* data, std::size_t n) {
+  if (n > sizeLimit_ - std::min(sizeLimit_, bytesWritten_)) {
+    sizeExceeded_ = true;
+    return false;
+  }
+  bytesWritten_ += n;
   long accepted = output_ ? output_->Write(data, n) : -1;
   int32_t written = accepted < 0 ? 0 : static_cast<int32_t>(accepted);
   if (report_) report_(reportContext_, static_cast<int32_t>(uncompressedSize_), written);
@@ -151,6 +162,7 @@ bool ExtractionIo::Flush(const uint8_t* data, std::size_t n) {
 bool ExtractionIo::FlushFullBlock() {
   bool ok = Flush(BlockStart(), kWindowSize);
   std::memcpy(window_.get(), BlockStart(), kWindowSize);
+  historyDirty_ = true;
   return ok;
 }
 
