@@ -5,6 +5,7 @@
 
 #include "data_file_order.h"
 #include "folder_show.h"
+#include "packed_rows.h"
 #include "picture_store.h"
 #include "zip_store.h"
 
@@ -39,6 +40,10 @@ bool MakeSlideFeed(ProgramState& state, const ShowSwitches& switches, std::uniqu
     return true;
   }
   if (seed || switches.startAt != 0) *feed = std::make_unique<DataFileOrder>(state.show.SlideCount(), switches.startAt, seed);
+  if (ShowHasPackedPictures(state.show)) {
+    if (!*feed) *feed = std::make_unique<DataFileOrder>(state.show.SlideCount(), 0, std::nullopt);
+    *feed = std::make_unique<PackedRows>(state.show, std::move(*feed));
+  }
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <show/show.h>
 #include <sources/data_file_order.h>
 #include <sources/folder_show.h>
+#include <sources/packed_rows.h>
 #include <sources/shuffle_rounds.h>
 #include <sources/zip_store.h>
 
@@ -195,6 +196,56 @@ TEST_F(FolderShowTest, APackPlaysFromAPrivateFolderThatGoesWithTheShow) {
   std::ofstream(root_ / "fake.zip") << "not an archive";
   EXPECT_FALSE(ZipStore::Open(root_ / "fake.zip", &error));
   EXPECT_NE(error, "");
+}
+
+// A hand-written show naming pictures inside a pack as if it were a folder.
+TEST_F(FolderShowTest, ShowRowsNamingPicturesInsideAPackPlayTheirCopies) {
+  if (std::system("zip -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "Info-ZIP zip is not installed";
+  const fs::path pack = root_ / "Trip.ZIP";
+  std::string command = "cd '" + root_.string() + "' && zip -qr Trip.ZIP a.png b-nested";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  fs::create_directory(root_ / "folder.zip");  // a folder named like a pack is a folder
+
+  EXPECT_FALSE(SplitPackedPath((root_ / "a.png").string()));
+  EXPECT_FALSE(SplitPackedPath((root_ / "folder.zip" / "x.png").string()));
+  EXPECT_FALSE(SplitPackedPath(pack.string() + "/"));
+  std::optional<PackedPath> split = SplitPackedPath(pack.string() + "/b-nested/d.gif");
+  ASSERT_TRUE(split);
+  EXPECT_EQ(split->pack, pack);
+  EXPECT_EQ(split->entry, "b-nested/d.gif");
+
+  Show show;
+  show.slides.assign(4, Slide{});
+  show.slides[0][field::ImagePath] = pack.string() + "/b-nested/";
+  show.slides[0][field::ImageFile] = "d.gif";
+  show.slides[1][field::ImagePath] = root_.string() + "/";
+  show.slides[1][field::ImageFile] = "a.png";
+  show.slides[2][field::ImagePath] = pack.string() + "/";
+  show.slides[2][field::ImageFile] = "missing.jpg";
+  ASSERT_TRUE(ShowHasPackedPictures(show));
+
+  std::ifstream original(root_ / "b-nested" / "d.gif", std::ios::binary);
+  const std::string gif((std::istreambuf_iterator<char>(original)), {});
+  fs::path folder;
+  {
+    PackedRows feed(show, std::make_unique<DataFileOrder>(3, 0, std::nullopt));
+    for (int round = 0; round < 3; ++round) {
+      ASSERT_EQ(feed.NextRow(-1), 0);
+      fs::path copy = fs::path(show.slides[0][field::ImagePath]) / show.slides[0][field::ImageFile];
+      std::ifstream in(copy, std::ios::binary);
+      EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), gif) << copy;
+      folder = copy.parent_path();
+      EXPECT_NE(folder, root_ / "Trip.ZIP" / "b-nested");
+
+      ASSERT_EQ(feed.NextRow(-1), 1);
+      EXPECT_EQ(show.slides[1][field::ImagePath], root_.string() + "/");
+      ASSERT_EQ(feed.NextRow(-1), 2);  // not in the pack: left as written for the player to report
+      EXPECT_EQ(show.slides[2][field::ImagePath], pack.string() + "/");
+      ASSERT_EQ(feed.NextRow(-1), 3);
+      EXPECT_LE(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    }
+  }
+  EXPECT_FALSE(fs::exists(folder));
 }
 
 TEST_F(FolderShowTest, AFolderWithoutPicturesShowsNothing) {
