@@ -3,6 +3,7 @@
 #include "show_report.h"
 
 #include <app/state.h>
+#include <forms/error_numbers.h>
 #include <forms/msgbox.h>
 #include <show/show_file.h>
 
@@ -62,6 +63,7 @@ int RunCheck(ProgramState& state, const std::vector<std::string>& arguments, std
   forms::SetMsgBoxHandler(std::move(previous));
   ValidateShow(state);
 
+  if (error == forms::err::InvalidFileFormat) err << "lumivpro --check: " << path << " is not a slide show\n";
   // A damaged file (error 62) still leaves what could be read, which is reported, but the check
   // does not pass; every other error means the file was not read.
   if (error != 0 && error != 62) return 1;

@@ -123,6 +123,11 @@ TEST_F(Check, CurrentDataFileWhenNoneIsNamedAndErrorsOnStandardError) {
   EXPECT_NE(err.str().find("has been corrupted"), std::string::npos);
   EXPECT_NE(out.str().find("Show: /proc/self/mem"), std::string::npos);
 
+  writeFile("picture.lvd", std::string("BM\x36\0\0\0\0\0", 8));
+  EXPECT_EQ(check({path("picture.lvd")}), 1);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_NE(err.str().find(path("picture.lvd") + " is not a slide show"), std::string::npos) << err.str();
+
   EXPECT_EQ(check({"--bogus"}), 2);
   EXPECT_NE(err.str().find("usage"), std::string::npos);
 }
