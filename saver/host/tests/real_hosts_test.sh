@@ -49,7 +49,9 @@ echo \$status >"$work/status-\$\$"
 WRAP
 chmod 755 "$work/saver"
 
-user_env=(env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" DISPLAY="$display" SDL_AUDIODRIVER=dummy)
+# A session bus address that leads nowhere: no bus daemon is started for the user on the way.
+user_env=(env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" DISPLAY="$display" SDL_AUDIODRIVER=dummy
+          DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus")
 run_as_user() { "${as_user[@]}" "${user_env[@]}" "$@"; }
 # In the background, the host's own pid in $started (no subshell between us and it).
 start_as_user() {
@@ -110,6 +112,9 @@ echo "$saver_pid" >"$work/saver-xsecurelock.pid"
 sleep 1
 state=$(ps -o stat= -p "$saver_pid" 2>/dev/null || true)
 case "$state" in S*|R*) ;; *) fail "xsecurelock: the saver did not keep running ($state)";; esac
+# Its helpers (the multiplexer keeps a process-group placeholder per saver) are ours to end after.
+descendants() { local pid; for pid in $(pgrep -P "$1"); do echo "$pid"; descendants "$pid"; done; }
+descendants "$locker" >"$work/xsecurelock-helpers.pid"
 kill -TERM "$locker"
 sleep 0.5
 state=$(ps -o stat= -p "$saver_pid" 2>/dev/null || true)

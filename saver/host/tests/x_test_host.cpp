@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -29,6 +30,7 @@ XServer::XServer() {
   if (pipe(fds) != 0) return;
   pid_ = fork();
   if (pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);  // the server goes with the test program, also on a crash
     dup2(fds[1], 3);
     int null = open("/dev/null", O_RDWR);
     dup2(null, 1);

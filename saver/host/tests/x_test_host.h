@@ -18,6 +18,7 @@ namespace saver::test {
 class XServer {
 public:
   static XServer& Get();
+  ~XServer() { Stop(); }
   Display* display() const { return display_; }
   const std::string& name() const { return name_; }
   void Stop();
