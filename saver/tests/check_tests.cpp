@@ -1,6 +1,8 @@
 #include "temp_program.h"
 
 #include <app/check_command.h>
+#include <app/state.h>
+#include <show/show_file.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -163,11 +165,16 @@ TEST_F(Check, CountsTheSlidesThePlayerShows) {
   for (const auto& [what, contents] : shows) {
     SCOPED_TRACE(what);
     writeFile("table.lvd", contents);
+    // The player's own reading of the same file, which the check does not keep.
+    ProgramState player = state;
+    player.settings.DataFilePath = path("");
+    player.settings.DataFileName = "table.lvd";
+    ASSERT_EQ(ReadShow(player), 0);
     ASSERT_EQ(check({"--json", path("table.lvd")}), 0);
     QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).object();
-    EXPECT_EQ(std::size_t(root["count"].toInt()), rowsThePlayerShows(state.show));
+    EXPECT_EQ(std::size_t(root["count"].toInt()), rowsThePlayerShows(player.show));
     check({path("table.lvd")});
-    EXPECT_NE(out.str().find(std::to_string(rowsThePlayerShows(state.show)) + " slides,"), std::string::npos)
+    EXPECT_NE(out.str().find(std::to_string(rowsThePlayerShows(player.show)) + " slides,"), std::string::npos)
         << out.str();
   }
 }
