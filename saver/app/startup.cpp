@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include <filesystem>
+
 namespace saver {
 namespace {
 
@@ -35,6 +37,32 @@ void restorePointer() {
   user::SetCursor(user::LoadCursor(user::IDC_ARROW));
   if (qApp)
     while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+}
+
+bool isFile(const std::string& path) {
+  std::error_code ec;
+  return !NamesNoFile(path) && std::filesystem::is_regular_file(path, ec);
+}
+
+constexpr const char* kNoShowToPlay =
+    "There is no slide show to play.  Start Lumivane Pro without /s to make a new show or open one, then start "
+    "the show again.";
+
+// With /s, no show named and no current show on disk, the demo show that comes with the program
+// plays. False when there is none either: the user is told how to make a show.
+bool chooseShowToPlay(ProgramState& state, const std::string& executable) {
+  if (!state.commandLineDataFile.empty() || isFile(state.dataFile())) return true;
+  std::string demo = FindDemoShow(executable);
+  if (demo.empty()) {
+    forms::MsgBox(kNoShowToPlay, forms::MB_OK | forms::MB_ICONINFORMATION, kProductTitle);
+    return false;
+  }
+  // Named as on the command line, so the settings keep the user's own current show.
+  auto slash = demo.rfind('/');
+  state.commandLineDataFile = demo;
+  state.settings.DataFilePath = demo.substr(0, slash + 1);
+  state.settings.DataFileName = demo.substr(slash + 1);
+  return true;
 }
 
 }  // namespace
@@ -67,6 +95,12 @@ int RunProgram(ProgramState& state, const std::vector<std::string>& arguments, c
   if (anotherCopy) return 0;
 
   PrepareState(state, arguments, options.executable);
+  bool showToPlay = true;
+  if (RequestsShow(state.commandLine)) trap([&] { showToPlay = chooseShowToPlay(state, options.executable); });
+  if (!showToPlay) {
+    trap([] { restorePointer(); });
+    return 1;
+  }
   trap([&] {
     ReadShow(state);
     ValidateShow(state);
