@@ -179,6 +179,30 @@ TEST_F(Check, CountsTheSlidesThePlayerShows) {
   }
 }
 
+// The missing names are kept by the part they share with the one before; each must come back
+// whole: shorter after longer, a name of its own, one past 127 bytes, the same one twice.
+TEST_F(Check, MissingPicturesAreListedWhole) {
+  const std::string head = "Show\r\n\r\n\r\n1000\r\n0\r\n0\r\n0\r\n0\r\n0\r\n\r\n\r\n";
+  const std::string longName = std::string(300, 'n') + ".bmp";
+  const std::vector<std::pair<std::string, std::string>> pictures = {
+      {"/photos/2026/", "beach.gif"}, {"/photos/2026/", "be.gif"}, {"/other/", longName},
+      {"/other/", longName},          {"/photos/", "z.gif"}};
+  std::string show = head;
+  for (const auto& [folder, name] : pictures) {
+    Slide s{};
+    s[field::ImagePath] = folder;
+    s[field::ImageFile] = name;
+    for (const std::string& v : s) show += v + "\r\n";
+  }
+  writeFile("many.lvd", show);
+  ASSERT_EQ(check({"--json", path("many.lvd")}), 0);
+  QJsonArray listed = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).object()["missing"]
+                          .toObject()["picturePaths"].toArray();
+  ASSERT_EQ(listed.size(), qsizetype(pictures.size()));
+  for (std::size_t i = 0; i < pictures.size(); ++i)
+    EXPECT_EQ(listed[qsizetype(i)].toString().toStdString(), path(pictures[i].second)) << i;
+}
+
 TEST_F(Check, ProgramRefusesAFifoOrADeviceAtOnce) {
   ASSERT_EQ(::mkfifo(path("fifo.lvd").c_str(), 0600), 0);
   std::filesystem::create_symlink("/dev/zero", path("zero.lvd"));
