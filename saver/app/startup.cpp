@@ -42,6 +42,32 @@ void restorePointer() {
     while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
 }
 
+bool isFile(const std::string& path) {
+  std::error_code ec;
+  return !NamesNoFile(path) && std::filesystem::is_regular_file(path, ec);
+}
+
+constexpr const char* kNoShowToPlay =
+    "There is no slide show to play.  Start Lumivane Pro without /s to make a new show or open one, then start "
+    "the show again.";
+
+// With /s, no show named and no current show on disk, the demo show that comes with the program
+// plays. False when there is none either: the user is told how to make a show.
+bool chooseShowToPlay(ProgramState& state, const std::string& executable) {
+  if (!state.commandLineDataFile.empty() || isFile(state.dataFile())) return true;
+  std::string demo = FindDemoShow(executable);
+  if (demo.empty()) {
+    forms::MsgBox(kNoShowToPlay, forms::MB_OK | forms::MB_ICONINFORMATION, kProductTitle);
+    return false;
+  }
+  // Named as on the command line, so the settings keep the user's own current show.
+  auto slash = demo.rfind('/');
+  state.commandLineDataFile = demo;
+  state.settings.DataFilePath = demo.substr(0, slash + 1);
+  state.settings.DataFileName = demo.substr(slash + 1);
+  return true;
+}
+
 }  // namespace
 
 void PrepareState(ProgramState& state, const std::vector<std::string>& arguments, const std::string& executable,
@@ -73,6 +99,12 @@ int RunProgram(ProgramState& state, const std::vector<std::string>& arguments, c
   if (anotherCopy) return 0;
 
   PrepareState(state, arguments, options.executable);
+  bool showToPlay = true;
+  if (RequestsShow(state.commandLine)) trap([&] { showToPlay = chooseShowToPlay(state, options.executable); });
+  if (!showToPlay) {
+    trap([] { restorePointer(); });
+    return 1;
+  }
   trap([&] {
     if (!switches.folder.empty() && !std::filesystem::exists(state.dataFile())) return;  // a folder show needs none
     ReadShow(state);

@@ -29,6 +29,8 @@ constexpr int kFirstTickMilliseconds = 100;
 // that a move ends the show at once, rarely enough that the frames keep their pace.
 constexpr int kEventsWhileDrawingMilliseconds = 15;
 constexpr const char* kLoadingText = "Loading Slideshow . . .";
+constexpr const char* kNothingToShowText =
+    "This slide show has no pictures to show.  Open the setup window to add slides to it.";
 
 }  // namespace
 
@@ -168,6 +170,8 @@ void PlayerWindow::FirstActivation() {
   Flags().StopRequested = false;
   trap([&] { user::SetCursor(user::LoadCursor(user::IDC_ARROW)); });
   if (firstTick_) OpenShowMusic(state_, [this](const std::string& text) { ShowLoadingText(text); });
+  // No slide would ever take the loading text away.
+  if (firstTick_ && !HasPictureSlide(state_.show)) ShowLoadingText(kNothingToShowText);
   trap([&] { forms::DoEvents(); });
   showTimer_.SetEnabled(true);
   showPicture_->setFocus();
