@@ -59,6 +59,19 @@ if have_all cjpeg djpeg jpegtran; then
   jpegtran -progressive "$out/jpg/testorig.jpg" > "$out/jpg/testorig-progressive.jpg"
   for f in hopper testorig hopper_gray testorig-progressive; do djpeg "$out/jpg/$f.jpg" | ref "jpg/$f.jpg"; done
 fi
+# CMYK, as Photoshop writes it (inverted, with an Adobe marker); the reference is Pillow's.
+# Debian's python3-pil belongs to /usr/bin/python3, which another python3 on PATH may hide.
+pillow=
+for python in /usr/bin/python3 python3; do
+  if "$python" -c 'import PIL' 2>/dev/null; then pillow=$python; break; fi
+done
+[ -n "$pillow" ] || echo "make-pictures: no python3 with Pillow; the samples made with it are left out"
+if have_all convert && [ -n "$pillow" ]; then
+  place jpg/x
+  convert "$photo" -colorspace CMYK -quality 90 "$out/jpg/pil_sample_cmyk.jpg"
+  "$pillow" -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).convert("RGB").save(sys.argv[2], "PNG")' \
+    "$out/jpg/pil_sample_cmyk.jpg" "$out/jpg/pil_sample_cmyk.jpg.ref.png"
+fi
 
 # GIF: one with 200 colours, an interlaced black and white one, and the first of two frames.
 if have_all convert giftopnm; then
@@ -113,10 +126,16 @@ if have_all convert; then
   place rle/x
   convert "$work/few.ppm" -type Palette -compress RLE "BMP3:$out/rle/pal8rle.rle"
   convert "$work/sixteen.ppm" -type Palette -compress RLE -colors 16 "BMP3:$out/rle/pal4rle.rle"
-  for f in pal8rle pal4rle; do convert "BMP:$out/rle/$f.rle" -depth 8 "ppm:-" | ref "rle/$f.rle"; done
+  convert "$photo" -colors 256 -type Palette -compress RLE "BMP3:$out/rle/hopper_rle8.rle"
+  for f in pal8rle pal4rle hopper_rle8; do convert "BMP:$out/rle/$f.rle" -depth 8 "ppm:-" | ref "rle/$f.rle"; done
   place dib/x
   convert "$work/few.ppm" "DIB:$out/dib/gm-input.dib"
   convert "DIB:$out/dib/gm-input.dib" -depth 8 "ppm:-" | ref "dib/gm-input.dib"
+  # 32 bits with channel masks, and a 32-bit DIB: the fourth byte is not a colour.
+  convert "$photo" -alpha set -define bmp:format=bmp4 "BMP:$out/bmp/rgb32bf.bmp"
+  ref bmp/rgb32bf.bmp < "$photo"
+  convert "$photo" -alpha set "DIB:$out/dib/clipboard.dib"
+  ref dib/clipboard.dib < "$photo"
   # HRZ is always 256x240 with 6-bit channels; ART is black and white.
   place hrz/x
   convert "$photo" -resize '256x240!' "HRZ:$out/hrz/gm-input.hrz"
@@ -132,7 +151,8 @@ if have_all ppmtopcx pcxtoppm; then
   ppmtopcx -8bit "$work/few.ppm" > "$out/pcx/lena.pcx" 2>/dev/null
   ppmtopcx -24bit "$photo" > "$out/pcx/SW0024.PCX" 2>/dev/null
   ppmtopcx -planes=4 "$work/sixteen.ppm" > "$out/pcx/lena4.pcx" 2>/dev/null
-  for f in lena.pcx SW0024.PCX lena4.pcx; do pcxtoppm "$out/pcx/$f" 2>/dev/null | ref "pcx/$f"; done
+  ppmtopcx "$work/mono.pbm" > "$out/pcx/pil184.pcx" 2>/dev/null
+  for f in lena.pcx SW0024.PCX lena4.pcx pil184.pcx; do pcxtoppm "$out/pcx/$f" 2>/dev/null | ref "pcx/$f"; done
 fi
 
 # Sun raster: plain 24 bits, and 8 bits compressed in runs.
@@ -140,7 +160,14 @@ if have_all pnmtorast rasttopnm; then
   place ras/x
   pnmtorast -standard "$photo" > "$out/ras/hopper.ras" 2>/dev/null
   pnmtorast -rle "$work/few.ppm" > "$out/ras/lena-8bit-rle.ras" 2>/dev/null
-  for f in hopper lena-8bit-rle; do rasttopnm "$out/ras/$f.ras" 2>/dev/null | ref "ras/$f.ras"; done
+  pnmtorast -rle "$work/mono.pbm" > "$out/ras/lena-1bit-rle.ras" 2>/dev/null
+  for f in hopper lena-8bit-rle lena-1bit-rle; do rasttopnm "$out/ras/$f.ras" 2>/dev/null | ref "ras/$f.ras"; done
+fi
+
+if have_all convert rasttopnm; then
+  place ras/x
+  convert "$photo" -alpha set "SUN:$out/ras/32bpp.ras"
+  rasttopnm "$out/ras/32bpp.ras" 2>/dev/null | ref ras/32bpp.ras
 fi
 
 # Targa: greys compressed in runs, colour map compressed in runs, plain RGB.
@@ -149,7 +176,16 @@ if have_all pamtotga tgatoppm; then
   pamtotga -mono "$work/grey.pgm" > "$out/tga/200x32_l_tl_rle.tga" 2>/dev/null
   pamtotga -cmap "$work/few.ppm" > "$out/tga/200x32_p_bl_rle.tga" 2>/dev/null
   pamtotga -rgb -norle "$photo" > "$out/tga/200x32_rgb_bl_raw.tga" 2>/dev/null
-  for f in 200x32_l_tl_rle 200x32_p_bl_rle 200x32_rgb_bl_raw; do tgatoppm "$out/tga/$f.tga" 2>/dev/null | ref "tga/$f.tga"; done
+  pngtopam -alphapam "$out/png/pil123rgba.png" > "$work/rgba.pam" 2>/dev/null &&
+    pamtotga -rgb "$work/rgba.pam" > "$out/tga/200x32_rgba_tl_rle.tga" 2>/dev/null
+  for f in 200x32_l_tl_rle 200x32_p_bl_rle 200x32_rgb_bl_raw 200x32_rgba_tl_rle; do tgatoppm "$out/tga/$f.tga" 2>/dev/null | ref "tga/$f.tga"; done
+fi
+
+# 16-bit Targa (5 bits a channel) compressed in runs, from ffmpeg's encoder.
+if have_all ffmpeg tgatoppm; then
+  place tga/x
+  ffmpeg -loglevel error -y -i "$photo" -pix_fmt rgb555le -c:v targa "$out/tga/gm-input_16rle.tga"
+  tgatoppm "$out/tga/gm-input_16rle.tga" 2>/dev/null | ref tga/gm-input_16rle.tga
 fi
 
 # Amiga IFF: a colour map (as .iff and, compressed, as .lbm) and 24 bit planes.
@@ -159,7 +195,16 @@ if have_all ppmtoilbm ilbmtoppm; then
   ppmtoilbm -nocompress "$work/few.ppm" > "$out/iff/enterprise.iff" 2>/dev/null
   ppmtoilbm -24force "$photo" > "$out/iff/rt32.iff" 2>/dev/null
   ppmtoilbm -compress "$work/few.ppm" > "$out/lbm/stone_circle.lbm" 2>/dev/null
-  for f in iff/enterprise.iff iff/rt32.iff lbm/stone_circle.lbm; do ilbmtoppm "$out/$f" 2>/dev/null | ref "$f"; done
+  ppmtoilbm -compress "$work/sixteen.ppm" > "$out/lbm/rockdudes.lbm" 2>/dev/null
+  for f in iff/enterprise.iff iff/rt32.iff lbm/stone_circle.lbm lbm/rockdudes.lbm; do ilbmtoppm "$out/$f" 2>/dev/null | ref "$f"; done
+fi
+
+# Hold-and-modify: ilbmtoppm smears the channel edits, so the reference is ffmpeg's.
+if have_all ppmtoilbm ffmpeg; then
+  place iff/x
+  ppmtoilbm -ham6 "$photo" > "$out/iff/crater-ham6.iff" 2>/dev/null
+  ffmpeg -loglevel error -f iff -i "$out/iff/crater-ham6.iff" -frames:v 1 -pix_fmt rgb24 -f image2pipe -c:v ppm - |
+    ref iff/crater-ham6.iff
 fi
 
 # Black and white: GEM bit image, MacPaint.
@@ -167,6 +212,9 @@ if have_all pbmtogem; then
   place img/x
   pbmtogem "$work/mono.pbm" > "$out/img/grafprog.img" 2>/dev/null
   ref img/grafprog.img < "$work/mono.pbm"
+  pamenlarge 3 "$work/mono.pbm" > "$work/big.pbm"
+  pbmtogem "$work/big.pbm" > "$out/img/tiger.img" 2>/dev/null
+  ref img/tiger.img < "$work/big.pbm"
 fi
 if have_all pbmtomacp macptopbm; then
   place mac/x

@@ -13,7 +13,9 @@ add_custom_command(
 add_custom_target(lumi_made_pictures ALL DEPENDS ${LUMI_MADE_PICTURES_STAMP})
 
 # lumi_use_made_pictures(TARGET): the target finds the made samples and is built after them.
+# (The folder is spelled out again: functions called from other folders do not see this one's
+# variables.)
 function(lumi_use_made_pictures target)
-  target_compile_definitions(${target} PRIVATE LUMI_MADE_TESTDATA_DIR="${LUMI_MADE_TESTDATA_DIR}")
+  target_compile_definitions(${target} PRIVATE LUMI_MADE_TESTDATA_DIR="${CMAKE_BINARY_DIR}/testdata-made")
   add_dependencies(${target} lumi_made_pictures)
 endfunction()
