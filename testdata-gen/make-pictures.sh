@@ -112,6 +112,24 @@ if have_all convert tifftopnm; then
   convert "$photo" -compress WebP "$out/tif/hopper_webp.tif" 2>/dev/null || rm -f "$out/tif/hopper_webp.tif"
 fi
 
+# Pillow: a JPEG whose EXIF orientation (6) says to turn it a quarter clockwise, and a
+# black and white MSP (version 1, not compressed).
+if have_all djpeg pamflip && [ -n "$pillow" ]; then
+  place jpg/x
+  "$pillow" -c 'import sys; from PIL import Image
+exif = Image.Exif()
+exif[0x0112] = 6
+Image.open(sys.argv[1]).save(sys.argv[2], "JPEG", quality=90, exif=exif.tobytes())' \
+    "$photo" "$out/jpg/hopper_orientation_6.jpg"
+  djpeg "$out/jpg/hopper_orientation_6.jpg" | pamflip -cw | ref jpg/hopper_orientation_6.jpg
+fi
+if [ -n "$pillow" ]; then
+  place msp/x
+  "$pillow" -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2], "MSP")' \
+    "$work/mono.pbm" "$out/msp/hopper.msp"
+  ref msp/hopper.msp < "$work/mono.pbm"
+fi
+
 # Windows bitmaps: 1 and 8 bits (OS/2 header), 16 bits 5-6-5, bitmaps compressed in runs.
 if have_all ppmtobmp bmptopnm; then
   place bmp/x
