@@ -17,11 +17,14 @@ rm -rf "$out"
 mkdir -p "$work"
 
 have() { command -v "$1" >/dev/null 2>&1; }
-# have_all TOOL... : all of them installed, or one line saying which one leaves files out.
+# have_all TOOL... : all of them installed; otherwise one line (once a tool) says which one is
+# missing, and the caller leaves out the files it would have made.
+told=" "
 have_all() {
   for tool in "$@"; do
     if ! have "$tool"; then
-      echo "make-pictures: no $tool; the samples made with it are left out"
+      case $told in *" $tool "*) ;; *) echo "make-pictures: no $tool; the samples made with it are left out" ;; esac
+      told="$told$tool "
       return 1
     fi
   done
@@ -30,7 +33,7 @@ place() { mkdir -p "$out/$(dirname "$1")"; }
 # ref NAME < PNM : the reference decoding beside the sample.
 ref() { pnmtopng > "$out/$1.ref.png"; }
 
-have_all pnmtopng ppmtopgm pgmtopbm || exit 0
+have_all pnmtopng ppmtopgm pgmtopbm pamflip pamenlarge || exit 0
 
 # The source pictures: ImageMagick's built-in rose scaled to 128x128 (a photograph), the same with
 # at most 200 colours, its greys, and its black and white.
@@ -45,10 +48,17 @@ else
   rgb3toppm "$work/r.pgm" "$work/g.pgm" "$work/b.pgm" > "$work/photo.ppm"
 fi
 photo=$work/photo.ppm
+# Debian's python3-pil belongs to /usr/bin/python3, which another python3 on PATH may hide.
+pillow=
+for python in /usr/bin/python3 python3; do
+  if "$python" -c 'import PIL' 2>/dev/null; then pillow=$python; break; fi
+done
+[ -n "$pillow" ] || echo "make-pictures: no python3 with Pillow; the samples made with it are left out"
 ppmtopgm "$photo" > "$work/grey.pgm"
 pgmtopbm -threshold "$work/grey.pgm" > "$work/mono.pbm"
-if have pnmquant; then pnmquant 200 "$photo" > "$work/few.ppm" 2>/dev/null; else cp "$photo" "$work/few.ppm"; fi
-pnmquant 16 "$photo" > "$work/sixteen.ppm" 2>/dev/null || cp "$work/few.ppm" "$work/sixteen.ppm"
+have_all pnmquant || exit 0
+pnmquant 200 "$photo" > "$work/few.ppm" 2>/dev/null
+pnmquant 16 "$photo" > "$work/sixteen.ppm" 2>/dev/null
 
 # JPEG: the reference is djpeg's (integer transform, fancy upsampling).
 if have_all cjpeg djpeg jpegtran; then
@@ -59,13 +69,7 @@ if have_all cjpeg djpeg jpegtran; then
   jpegtran -progressive "$out/jpg/testorig.jpg" > "$out/jpg/testorig-progressive.jpg"
   for f in hopper testorig hopper_gray testorig-progressive; do djpeg "$out/jpg/$f.jpg" | ref "jpg/$f.jpg"; done
 fi
-# CMYK, as Photoshop writes it (inverted, with an Adobe marker); the reference is Pillow's.
-# Debian's python3-pil belongs to /usr/bin/python3, which another python3 on PATH may hide.
-pillow=
-for python in /usr/bin/python3 python3; do
-  if "$python" -c 'import PIL' 2>/dev/null; then pillow=$python; break; fi
-done
-[ -n "$pillow" ] || echo "make-pictures: no python3 with Pillow; the samples made with it are left out"
+# CMYK with an Adobe marker, as ImageMagick writes it; the reference is Pillow's.
 if have_all convert && [ -n "$pillow" ]; then
   place jpg/x
   convert "$photo" -colorspace CMYK -quality 90 "$out/jpg/pil_sample_cmyk.jpg"
@@ -114,7 +118,7 @@ fi
 
 # Pillow: a JPEG whose EXIF orientation (6) says to turn it a quarter clockwise, and a
 # black and white MSP (version 1, not compressed).
-if have_all djpeg pamflip && [ -n "$pillow" ]; then
+if have_all djpeg && [ -n "$pillow" ]; then
   place jpg/x
   "$pillow" -c 'import sys; from PIL import Image
 exif = Image.Exif()
