@@ -13,11 +13,16 @@
 #include <forms/error_numbers.h>
 #include <forms/msgbox.h>
 #include <forms/trap.h>
+#include <host/run_show.h>
+#include <host/show_switches.h>
+#include <host/sound_owner.h>
 #include <show/show_file.h>
 #include <user/user.h>
 
 #include <QApplication>
 #include <QGuiApplication>
+
+#include <filesystem>
 
 namespace saver {
 namespace {
@@ -61,23 +66,25 @@ int RunProgram(ProgramState& state, const std::vector<std::string>& arguments, c
     QGuiApplication::setApplicationDisplayName(kProductTitle);
   });
 
+  const ShowSwitches switches = ParseShowSwitches(arguments);
   SingleInstance instance(QString::fromStdString(options.instanceName));
   bool anotherCopy = false;
-  trap([&] { anotherCopy = instance.AnotherCopyIsRunning(); });
+  if (!switches.hosted) trap([&] { anotherCopy = instance.AnotherCopyIsRunning(); });
   if (anotherCopy) return 0;
 
   PrepareState(state, arguments, options.executable);
   trap([&] {
+    if (!switches.folder.empty() && !std::filesystem::exists(state.dataFile())) return;  // a folder show needs none
     ReadShow(state);
     ValidateShow(state);
   });
-  trap([&] { TakeOverVolumes(state); });
+  if (!switches.hosted || TakeSoundOwnership()) trap([&] { TakeOverVolumes(state); });
 
   int exitCode = 0;
   trap([&] {
-    if (RequestsShow(state.commandLine)) {
+    if (switches.RequestsShow() || RequestsShow(state.commandLine)) {
       restorePointer();
-      exitCode = RunPlayer();
+      exitCode = RunShow(state, switches);
     } else {
       restorePointer();
       if (RunSetup()) {

@@ -6,6 +6,8 @@
 #include <app/setup_entry.h>
 #include <app/single_instance.h>
 #include <app/startup.h>
+#include <host/run_show.h>
+#include <host/show_switches.h>
 #include <user/user.h>
 
 #include <QApplication>
@@ -77,6 +79,11 @@ int RunPlayer() {
 bool RunSetup() {
   noteCall(false);
   return setupAnswer;
+}
+ShowSwitches lastSwitches;
+int RunShow(ProgramState&, const ShowSwitches& switches) {
+  lastSwitches = switches;
+  return RunPlayer();
 }
 }  // namespace saver
 
@@ -168,6 +175,24 @@ TEST_F(Startup, SecondCopyBringsTheFirstForwardAndEndsBeforeReadingAnything) {
   timer.start();
   while (broughtForward == 0 && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_EQ(broughtForward, 1);
+}
+
+// A host runs one copy per monitor: the hosted show neither asks a running copy nor listens.
+TEST_F(Startup, HostedShowsRunBesideARunningCopy) {
+  SingleInstance first(QString::fromStdString(options.instanceName));
+  int broughtForward = 0;
+  first.SetBringToFront([&] { ++broughtForward; });
+  ASSERT_FALSE(first.AnotherCopyIsRunning());
+
+  EXPECT_EQ(run({"--window-id", "0x1e00007"}), 0);
+  EXPECT_TRUE(lastCall.player);
+  EXPECT_EQ(lastSwitches.windowId, 0x1e00007ul);
+  lastCall = {};
+  EXPECT_EQ(run({"-root"}), 0);
+  EXPECT_TRUE(lastCall.player);
+  EXPECT_TRUE(lastSwitches.hosted);
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+  EXPECT_EQ(broughtForward, 0);
 }
 
 // Another user binds the name first, in a folder anyone may write to: the show runs all the same.
