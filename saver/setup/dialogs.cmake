@@ -1,0 +1,42 @@
+# lumivpro_dialogs: the setup window's dialogs and previews (transitions, flying text, sound,
+# pictures with thumbnails, editors, passwords) behind the SetupDialogs interface.
+if(NOT TARGET lumivpro_player OR NOT TARGET lumi_mmsystem)
+  message(STATUS "setup dialogs: skipped (needs lumivpro_player and lumi_mmsystem)")
+  return()
+endif()
+find_package(Qt6 REQUIRED COMPONENTS Widgets Concurrent Test)
+pkg_check_modules(DIALOGS_JPEG REQUIRED IMPORTED_TARGET libjpeg)
+
+set(DIALOGS_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(DIALOGS_SOURCES)
+foreach(unit dialog_texts dialog_form password_dialogs transition_dialog overlay_text_dialog preview_window
+        sound_dialog file_lists thumbnail_loader image_picker_dialog editor_launch installed_dialogs)
+  if(EXISTS ${DIALOGS_DIR}/${unit}.cpp)
+    list(APPEND DIALOGS_SOURCES ${DIALOGS_DIR}/${unit}.cpp)
+  endif()
+endforeach()
+add_library(lumivpro_dialogs SHARED ${DIALOGS_SOURCES})
+target_include_directories(lumivpro_dialogs PUBLIC ${CMAKE_SOURCE_DIR}/saver)
+target_link_libraries(lumivpro_dialogs
+  PUBLIC lumivpro_core lumivpro_player lumi_forms_widgets lumi_forms lumi_picture lumi_mmsystem Qt6::Widgets
+  PRIVATE Qt6::Concurrent PkgConfig::DIALOGS_JPEG)
+lumi_warnings(lumivpro_dialogs)
+
+# QTest suites, headless unless the caller chose a platform.
+function(lumi_dialog_qtest name)
+  add_executable(${name} ${DIALOGS_DIR}/tests/dialogs/${name}.cpp)
+  lumi_warnings(${name})
+  target_include_directories(${name} PRIVATE ${DIALOGS_DIR} ${DIALOGS_DIR}/tests/dialogs)
+  target_link_libraries(${name} PRIVATE lumivpro_dialogs ${ARGN} Qt6::Test)
+  target_compile_definitions(${name} PRIVATE LUMI_TESTDATA_DIR="${LUMI_TESTDATA_DIR}" LUMI_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${LUMI_TEST_OUTPUT_DIRECTORY} AUTOMOC ON)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS dialogs TIMEOUT 120)
+endfunction()
+
+foreach(suite dialog_texts_test password_dialogs_test transition_dialog_test overlay_text_dialog_test
+        sound_dialog_test image_picker_test editor_launch_test preview_test)
+  if(EXISTS ${DIALOGS_DIR}/tests/dialogs/${suite}.cpp)
+    lumi_dialog_qtest(${suite})
+  endif()
+endforeach()
