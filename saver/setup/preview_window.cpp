@@ -124,8 +124,8 @@ std::optional<double> ShowPicturePreview(QWidget*, const ProgramState& program, 
 }
 
 std::optional<double> ShowTransitionPreview(QWidget*, const ProgramState& program,
-                                            const std::optional<PreviewPicture>& previous,
-                                            const PreviewPicture& current, const TransitionChoice& choice) {
+                                            const std::optional<PreviewImage>& previous,
+                                            const PreviewImage& current, const TransitionChoice& choice) {
   gdi::HBITMAP next = Decode(current.path);
   if (!next) return std::nullopt;
   gdi::HBITMAP first = previous ? Decode(previous->path) : 0;
@@ -166,7 +166,7 @@ std::optional<double> ShowTransitionPreview(QWidget*, const ProgramState& progra
   return seconds;
 }
 
-std::optional<double> ShowOverlayPreview(QWidget*, const ProgramState& program, const PreviewPicture& current,
+std::optional<double> ShowOverlayPreview(QWidget*, const ProgramState& program, const PreviewImage& current,
                                          const std::array<std::string, 9>& overlay) {
   ProgramState state = PreviewState(program);
   state.show.slides[1][field::Position] = current.position;
@@ -200,7 +200,7 @@ std::optional<double> ShowOverlayPreview(QWidget*, const ProgramState& program, 
 
 namespace saver::setup {
 
-PreviewPicture SlidePicture(const ProgramState& program, const Slide& slide) {
+PreviewImage SlidePicture(const ProgramState& program, const Slide& slide) {
   std::string path = BuildPath(slide[field::ImagePath], slide[field::ImageFile]);
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) {

@@ -28,7 +28,7 @@ struct TransitionChoice {
 };
 
 // A slide's picture as the previews take it: full path and `Position` code.
-struct PreviewPicture {
+struct PreviewImage {
   std::string path;
   std::string position;
 };
@@ -36,10 +36,10 @@ struct PreviewPicture {
 std::optional<double> ShowPicturePreview(QWidget* parent, const ProgramState& program, const std::string& path);
 // `previous` empty: the "first image" text stands in for it.
 std::optional<double> ShowTransitionPreview(QWidget* parent, const ProgramState& program,
-                                            const std::optional<PreviewPicture>& previous,
-                                            const PreviewPicture& current, const TransitionChoice& choice);
+                                            const std::optional<PreviewImage>& previous,
+                                            const PreviewImage& current, const TransitionChoice& choice);
 // `overlay`: the flying text values of fields 9..16 and the overlay time, in that order.
-std::optional<double> ShowOverlayPreview(QWidget* parent, const ProgramState& program, const PreviewPicture& current,
+std::optional<double> ShowOverlayPreview(QWidget* parent, const ProgramState& program, const PreviewImage& current,
                                          const std::array<std::string, 9>& overlay);
 
 // The object name of the preview window while one is open (tests and screenshots find it).
@@ -50,5 +50,5 @@ inline constexpr const char* kPreviewObjectName = "Preview";
 namespace saver::setup {
 // A slide's picture: BuildPath of its folder and file, or the program folder's file of that
 // name when it is not in its folder (as the player looks for it).
-PreviewPicture SlidePicture(const ProgramState& program, const Slide& slide);
+PreviewImage SlidePicture(const ProgramState& program, const Slide& slide);
 }  // namespace saver::setup

@@ -217,7 +217,7 @@ void TransitionDialog::Preview() {
     return;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  std::optional<PreviewPicture> previous;
+  std::optional<PreviewImage> previous;
   if (row_ > 0) {
     const Slide& before = program_.show.slides[static_cast<std::size_t>(row_ - 1)];
     if (!before[field::ImageFile].empty()) previous = SlidePicture(program_, before);
