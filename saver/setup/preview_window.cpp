@@ -72,6 +72,7 @@ public:
   }
   // Waits for the key or click that ends the preview.
   void WaitForClose() {
+    setProperty(kPreviewDrawnProperty, true);
     if (!closed_) forms::ShowModal(*this);
   }
 

@@ -44,6 +44,8 @@ std::optional<double> ShowOverlayPreview(QWidget* parent, const ProgramState& pr
 
 // The object name of the preview window while one is open (tests and screenshots find it).
 inline constexpr const char* kPreviewObjectName = "Preview";
+// Set on the preview window once everything is drawn and it waits for its key or click.
+inline constexpr const char* kPreviewDrawnProperty = "drawn";
 
 }  // namespace saver::setup
 
