@@ -40,3 +40,10 @@ foreach(suite dialog_texts_test password_dialogs_test transition_dialog_test ove
     lumi_dialog_qtest(${suite})
   endif()
 endforeach()
+
+# Pictures of every dialog and preview for a person to look at (scripts/run-dialogs).
+add_executable(dialog_screens ${DIALOGS_DIR}/tests/dialogs/dialog_screens.cpp)
+lumi_warnings(dialog_screens)
+target_include_directories(dialog_screens PRIVATE ${DIALOGS_DIR})
+target_link_libraries(dialog_screens PRIVATE lumivpro_dialogs)
+set_target_properties(dialog_screens PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
