@@ -40,7 +40,6 @@ QString PlainName(const char* caption) {
 
 DialogForm::DialogForm(QWidget* parent, const char* caption) : QDialog(parent) {
   setWindowTitle(Q(caption));
-  setAccessibleName(Q(caption).trimmed());
   setMouseTracking(true);
   auto* outer = new QVBoxLayout(this);
   body_ = new QVBoxLayout;

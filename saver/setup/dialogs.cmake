@@ -47,3 +47,11 @@ lumi_warnings(dialog_screens)
 target_include_directories(dialog_screens PRIVATE ${DIALOGS_DIR})
 target_link_libraries(dialog_screens PRIVATE lumivpro_dialogs)
 set_target_properties(dialog_screens PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+
+# One dialog opened through the installed dialogs, for end-to-end runs (scripts/run-dialogs-e2e).
+add_executable(dialog_host ${DIALOGS_DIR}/tests/dialogs/dialog_host.cpp)
+lumi_warnings(dialog_host)
+target_link_libraries(dialog_host PRIVATE lumivpro_dialogs)
+set_target_properties(dialog_host PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+add_test(NAME dialogs_e2e COMMAND ${CMAKE_SOURCE_DIR}/scripts/run-dialogs-e2e ${CMAKE_BINARY_DIR})
+set_tests_properties(dialogs_e2e PROPERTIES LABELS "dialogs;e2e" SKIP_RETURN_CODE 77 TIMEOUT 240)
