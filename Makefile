@@ -6,7 +6,7 @@ JOBS       ?= $(shell nproc)
 WERROR     := $(if $(CI),ON,OFF)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build run test asan test-asan fuzz bench clean
+.PHONY: all deps configure build run test asan test-asan fuzz fuzz-long bench clean
 
 all: build
 
@@ -23,7 +23,7 @@ run: build
 	@scripts/run-demo $(BUILD)
 
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@scripts/run-tests $(BUILD) -j $(JOBS)
 
 # AddressSanitizer + UndefinedBehaviorSanitizer build of the whole tree and its tests.
 asan: deps
@@ -31,12 +31,16 @@ asan: deps
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 test-asan: asan
-	@ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) $(if $(ASAN_TESTS),-R '$(ASAN_TESTS)',)
+	@ASAN_OPTIONS=detect_leaks=1 scripts/run-tests $(ASAN_BUILD) -j $(JOBS) $(if $(ASAN_TESTS),-R '$(ASAN_TESTS)',)
 
 # libFuzzer targets (clang); run one with e.g. build-fuzz/fuzz/<target> -max_total_time=60 <corpus>
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMI_FUZZ=ON -DSANITIZE=address,undefined $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+# Every fuzz target for FUZZ_SECONDS (default 300) on a copy of its seeds.
+fuzz-long: fuzz
+	@scripts/run-fuzz-long $(FUZZ_BUILD)
 
 bench: build
 	@scripts/run-benchmarks $(BUILD)

@@ -41,6 +41,8 @@ function(lumi_fuzzer name)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/fuzz_support)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  # scripts/run-fuzz-long finds each target's seed folder here.
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz/${name}.seeds "${F_CORPUS}")
   if(LUMI_FUZZ)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)

@@ -58,10 +58,13 @@ std::string hashOf(std::string_view text) {
 }  // namespace
 
 bool PasswordIsSet(const Settings& settings) {
-  return !settings.PasswordHash.empty();
+  return !settings.PasswordHash.empty() || settings.PasswordDamaged;
 }
 
+bool PasswordIsDamaged(const Settings& settings) { return settings.PasswordDamaged; }
+
 bool PasswordMatches(const Settings& settings, std::string_view text) {
+  if (settings.PasswordDamaged) return false;
   if (!PasswordIsSet(settings)) return text.empty();
   initialiseSodium();
   return crypto_pwhash_str_verify(settings.PasswordHash.c_str(), text.data(), text.size()) == 0;
@@ -69,16 +72,27 @@ bool PasswordMatches(const Settings& settings, std::string_view text) {
 
 void SetPassword(Settings& settings, std::string_view text) {
   settings.PasswordHash = text.empty() ? std::string{} : hashOf(text);
+  settings.PasswordDamaged = false;
 }
 
-std::string StoredPasswordFromSetting(std::string_view playLength) {
-  if (isHashForm(playLength)) return std::string(playLength);
-  if (!isDigitForm(playLength)) return {};
+StoredPassword ReadStoredPassword(std::string_view playLength) {
+  StoredPassword stored;
+  if (playLength.empty()) return stored;
+  if (isHashForm(playLength)) {
+    stored.value = std::string(playLength);
+    return stored;
+  }
   std::string password;
-  bool valid = decodeDigitForm(playLength, password);
-  std::string hash = valid ? hashOf(password) : std::string{};
+  if (isDigitForm(playLength) && decodeDigitForm(playLength, password)) {
+    stored.value = hashOf(password);
+    stored.fromDigitForm = true;
+  } else {
+    // Kept as it was, so that writing the settings back cannot turn it into "no password".
+    stored.value = std::string(playLength);
+    stored.damaged = true;
+  }
   sodium_memzero(password.data(), password.size());
-  return hash;
+  return stored;
 }
 
 }  // namespace saver

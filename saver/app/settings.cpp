@@ -32,7 +32,7 @@ public:
   }
 
   void write(const char* key, const std::string& value) const {
-    kernel::WritePrivateProfileString(kProductTitle, key, value, path_);
+    kernel::WritePrivateProfileString(kProductTitle, key, value, path_, kernel::FileAccess::OwnerOnly);
   }
   void write(const char* key, int32_t value) const { write(key, std::to_string(value)); }
 
@@ -42,7 +42,7 @@ private:
 
 }  // namespace
 
-void ReadSettings(ProgramState& state) {
+void ReadSettings(ProgramState& state, bool mayWrite) {
   SettingsFile file(state.settingsFile());
   Settings& s = state.settings;
   const std::string& folder = state.programFolder;
@@ -56,7 +56,11 @@ void ReadSettings(ProgramState& state) {
   s.SEditPath = file.text("SEditPath", folder);
   s.IEditName = file.text("IEditName", "");
   s.SEditName = file.text("SEditName", "");
-  s.PasswordHash = StoredPasswordFromSetting(file.text("PlayLength", ""));
+  StoredPassword password = ReadStoredPassword(file.text("PlayLength", ""));
+  s.PasswordHash = password.value;
+  s.PasswordDamaged = password.damaged;
+  // The digit form is the password itself, barely disguised: it does not stay on disk.
+  if (password.fromDigitForm && mayWrite) file.write("PlayLength", s.PasswordHash);
   s.PwdEnabled = file.integer("PwdEnabled", "False");
   s.PwdMessage1 = file.text("PwdMessage1", kDefaultPwdMessage1);
   s.PwdMessage2 = file.text("PwdMessage2", kDefaultPwdMessage2);

@@ -23,6 +23,7 @@ struct Settings {
   std::string IEditName;
   std::string SEditName;
   std::string PasswordHash;  // the stored form of `PlayLength`; empty = no password set
+  bool PasswordDamaged = false;  // `PlayLength` holds a value that is neither hash nor digit form
   int16_t PwdEnabled = 0;
   std::string PwdMessage1 = kDefaultPwdMessage1;
   std::string PwdMessage2 = kDefaultPwdMessage2;
@@ -37,9 +38,12 @@ struct ProgramState;
 
 // Reads every key in its order from the settings file (program folder + "lumivpro.ini");
 // `DataFilePath` and `DataFileName` only while the command-line data file is empty. A missing
-// file or key gives the key's default; a number that is no number reads as 0.
-void ReadSettings(ProgramState& state);
-// Writes every key in the same order; the result of each write is not examined.
+// file or key gives the key's default; a number that is no number reads as 0. A password found
+// in the old digit form is written back hashed at once, unless `mayWrite` is false (for
+// commands that write nothing).
+void ReadSettings(ProgramState& state, bool mayWrite = true);
+// Writes every key in the same order; the result of each write is not examined. The file is
+// readable by its owner alone, as it holds the password's hash.
 void WriteSettings(const ProgramState& state);
 
 }  // namespace saver

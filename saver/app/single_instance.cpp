@@ -1,5 +1,6 @@
 #include "single_instance.h"
 
+#include <app/instance_name.h>
 #include <app/product.h>
 
 #include <QApplication>
@@ -19,16 +20,12 @@ const QByteArray kRequest = "raise\n";
 
 SingleInstance::SingleInstance(QString serverName)
     : name_(serverName.isEmpty() ? DefaultServerName() : std::move(serverName)),
+      trustedUid_(::getuid()),
       bringToFront_(&SingleInstance::BringProductWindowsToFront) {}
 
 SingleInstance::~SingleInstance() = default;
 
-QString SingleInstance::DefaultServerName() {
-  // The runtime folder belongs to the user alone, so nobody else can take or fake the name.
-  QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-  if (!runtime.isEmpty() && runtime.startsWith('/')) return QString::fromLocal8Bit(runtime) + "/lumivpro.socket";
-  return QStringLiteral("lumivpro-%1").arg(::getuid());
-}
+QString SingleInstance::DefaultServerName() { return QString::fromStdString(InstanceSocketPath()); }
 
 void SingleInstance::SetBringToFront(std::function<void()> action) { bringToFront_ = std::move(action); }
 
@@ -42,24 +39,37 @@ void SingleInstance::BringProductWindowsToFront() {
 }
 
 bool SingleInstance::AnotherCopyIsRunning() {
-  if (askRunningCopy()) return true;
+  if (name_.isEmpty()) return false;
+  switch (askRunningCopy()) {
+    case Answer::Trusted: return true;
+    case Answer::Stranger: takeOverName(); return false;
+    case Answer::None: break;
+  }
   if (listen()) return false;
   // Someone holds the name: a copy that started at the same moment, or a socket left behind by
   // a copy that crashed.
-  if (askRunningCopy()) return true;
-  QLocalServer::removeServer(name_);
-  listen();
+  if (askRunningCopy() == Answer::Trusted) return true;
+  takeOverName();
   return false;
 }
 
-bool SingleInstance::askRunningCopy() {
+void SingleInstance::takeOverName() {
+  QLocalServer::removeServer(name_);
+  listen();
+}
+
+SingleInstance::Answer SingleInstance::askRunningCopy() {
   QLocalSocket socket;
   socket.connectToServer(name_);
-  if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
+  if (!socket.waitForConnected(kConnectTimeoutMs)) return Answer::None;
+  if (!PeerHasUid(int(socket.socketDescriptor()), trustedUid_)) {
+    socket.abort();
+    return Answer::Stranger;
+  }
   socket.write(kRequest);
   socket.waitForBytesWritten(kConnectTimeoutMs);
   socket.disconnectFromServer();
-  return true;
+  return Answer::Trusted;
 }
 
 bool SingleInstance::listen() {
@@ -75,6 +85,11 @@ bool SingleInstance::listen() {
 
 void SingleInstance::answerConnections() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    if (!PeerHasUid(int(socket->socketDescriptor()), trustedUid_)) {
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
     QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     auto answer = [this, socket] {
       if (socket->readAll().contains("raise") && bringToFront_) bringToFront_();

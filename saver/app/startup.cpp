@@ -57,7 +57,7 @@ void PrepareState(ProgramState& state, const std::vector<std::string>& arguments
     state.commandLineDataFile.clear();
     ParseCommandLine(state);
   });
-  trap([&] { ReadSettings(state); });
+  trap([&] { ReadSettings(state, createFolder); });
 }
 
 int RunProgram(ProgramState& state, const std::vector<std::string>& arguments, const StartupOptions& options) {

@@ -19,7 +19,8 @@ int RunProgram(ProgramState& state, const std::vector<std::string>& arguments, c
 
 // The first start-up steps that prepare the state, shared with the --check command: program
 // folder and help file, the command line's data file, the settings. With `createFolder` false
-// a missing per-user program folder is not made.
+// nothing is written: a missing per-user program folder is not made, and a password in the old
+// digit form is not rewritten.
 void PrepareState(ProgramState& state, const std::vector<std::string>& arguments, const std::string& executable,
                   bool createFolder = true);
 

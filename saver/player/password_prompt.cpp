@@ -49,12 +49,13 @@ QFrame* Raised(QWidget* control, QWidget* parent) {
 PasswordPrompt::PasswordPrompt(const Settings& settings, int timeoutMilliseconds)
     : QWidget(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint),
       settings_(settings),
-      message_(new QLabel(QString::fromStdString(settings.PwdMessage1), this)),
+      message_(new QLabel(this)),
       entry_(new QLineEdit(this)),
       ok_(new QPushButton(QStringLiteral("Ok"), this)),
       cancel_(new QPushButton(QStringLiteral("Cancel"), this)),
       timeout_(timeoutMilliseconds) {
   setWindowTitle(QStringLiteral("Password"));
+  message_->setText(OpeningMessage());
   setFixedWidth(420);
   message_->setWordWrap(true);
   // Every typed character shows as "-".
@@ -94,7 +95,7 @@ void PasswordPrompt::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   adjustSize();
   CenterWindow(*this);
-  message_->setText(QString::fromStdString(settings_.PwdMessage1));
+  message_->setText(OpeningMessage());
   result_ = false;
   timer_.SetInterval(timeout_);
   timer_.SetEnabled(true);
@@ -118,9 +119,14 @@ bool PasswordPrompt::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+QString PasswordPrompt::OpeningMessage() const {
+  return QString::fromStdString(PasswordIsDamaged(settings_) ? kDamagedMessage : settings_.PwdMessage1);
+}
+
 void PasswordPrompt::Ok() {
   if (!PasswordMatches(settings_, entry_->text().toStdString())) {
-    message_->setText(QString::fromStdString(settings_.PwdMessage2));
+    message_->setText(PasswordIsDamaged(settings_) ? QString(kDamagedMessage)
+                                                   : QString::fromStdString(settings_.PwdMessage2));
     entry_->setFocus();
     return;
   }

@@ -3,7 +3,8 @@
 // A right password ends the show; a wrong one shows the second message and lets the user try
 // again; Cancel, or the time running out (15 seconds after opening), return to the show.
 // While it is open it stays on top of every window and no other window takes input. Return
-// is "Ok" and Escape "Cancel".
+// is "Ok" and Escape "Cancel". With a damaged stored password it says so, and nothing typed
+// ends the show.
 #include <forms/widgets/form_timer.h>
 #include <user/user.h>
 
@@ -19,6 +20,8 @@ struct Settings;
 class PasswordPrompt : public QWidget {
 public:
   static constexpr int kTimeoutMilliseconds = 15000;
+  static constexpr const char* kDamagedMessage =
+      "The stored password is damaged: no password can end the show.  Set a new password in the setup window.";
 
   explicit PasswordPrompt(const Settings& settings, int timeoutMilliseconds = kTimeoutMilliseconds);
   ~PasswordPrompt() override;
@@ -40,6 +43,7 @@ protected:
 
 private:
   void Ok();
+  QString OpeningMessage() const;
 
   const Settings& settings_;
   QLabel* message_;

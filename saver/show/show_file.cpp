@@ -11,12 +11,9 @@
 #include <forms/trap.h>
 
 #include <kernel/atomic_file.h>
+#include <show/show_reader.h>
 
 #include <strings.h>
-
-#include <cerrno>
-#include <filesystem>
-#include <memory>
 
 namespace saver {
 namespace {
@@ -24,46 +21,9 @@ namespace {
 using forms::RuntimeError;
 namespace err = forms::err;
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-int openErrorNumber(int error) {
-  switch (error) {
-    case ENOENT: return err::FileNotFound;
-    case ENOTDIR: return err::PathNotFound;
-    case ENAMETOOLONG: return err::BadFileNameOrNumber;
-    case ENOMEM: return err::OutOfMemory;
-  }
-  return err::PathFileAccessError;
-}
-
-File openForReading(const std::string& path) {
-  std::error_code ec;
-  auto parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) throw RuntimeError(err::PathNotFound);
-  if (std::filesystem::is_directory(path, ec)) throw RuntimeError(err::PathFileAccessError);
-  File file(std::fopen(path.c_str(), "rb"));
-  if (!file) throw RuntimeError(openErrorNumber(errno));
-  return file;
-}
-
-// The end test between records: line feeds are dropped wherever they stand, so only they left
-// means the end. Without this a file ending in CR LF would gain a row from its last LF.
-bool atEndOfFile(std::FILE* file) {
-  int c;
-  while ((c = std::getc(file)) == '\n') {}
-  if (c == EOF) return true;
-  std::ungetc(c, file);
-  return false;
-}
-
-// Reading stops with error 62 when the file cannot be read on (an I/O error in the middle).
-std::string readFieldChecked(std::FILE* file, bool& atEnd) {
-  std::string line = ReadField(file, atEnd);
-  if (std::ferror(file)) throw RuntimeError(err::InputPastEndOfFile);
-  return line;
+// A record starts only while the slide table has room for it.
+void checkRoomForRecord(const Show& show, const ShowLimits& limits) {
+  if (show.slides.size() >= limits.slides) throw RuntimeError(err::InputPastEndOfFile);
 }
 
 int16_t headerNumber(const std::string& text) {
@@ -73,9 +33,8 @@ int16_t headerNumber(const std::string& text) {
   return forms::TruncToInteger(forms::Val(text));
 }
 
-void readHeader(std::FILE* file, Show& show) {
-  bool atEnd = false;
-  for (std::size_t i = 0; i < kHeaderLines; ++i) show.HeaderCopy[i] = readFieldChecked(file, atEnd);
+void readHeader(ShowReader& file, Show& show) {
+  for (std::size_t i = 0; i < kHeaderLines; ++i) show.HeaderCopy[i] = file.ReadLine();
   ShowHeader& h = show.header;
   h.Description = show.HeaderCopy[0];
   h.MidiFolder = show.HeaderCopy[1];
@@ -85,13 +44,13 @@ void readHeader(std::FILE* file, Show& show) {
 }
 
 // Reads records until the end; `complete` counts the records read to their last field.
-void readRecords(std::FILE* file, Show& show, std::size_t& complete) {
+void readRecords(ShowReader& file, Show& show, const ShowLimits& limits, std::size_t& complete) {
   show.slides.clear();
-  while (!atEndOfFile(file)) {
+  while (!file.AtEnd()) {
+    checkRoomForRecord(show, limits);
     show.slides.emplace_back();
     Slide& slide = show.slides.back();
-    bool atEnd = false;
-    for (std::size_t f = 0; f < kSlideFields; ++f) slide[f] = readFieldChecked(file, atEnd);
+    for (std::size_t f = 0; f < kSlideFields; ++f) slide[f] = file.ReadLine();
     ++complete;
   }
   if (show.slides.empty()) show.slides.emplace_back();
@@ -151,18 +110,7 @@ std::string fileContents(const Show& show) {
 
 }  // namespace
 
-std::string ReadField(std::FILE* file, bool& atEnd) {
-  std::string line;
-  int c;
-  while ((c = std::getc(file)) != EOF) {
-    if (c == '\r') return line;
-    if (c != '\n') line += char(c);
-  }
-  atEnd = true;
-  return line;
-}
-
-int ReadShow(ProgramState& state) {
+int ReadShow(ProgramState& state, const ShowLimits& limits) {
   Show& show = state.show;
   show.slides.assign(1, Slide{});
   show.SlideCopy.assign(1, Slide{});
@@ -172,9 +120,9 @@ int ReadShow(ProgramState& state) {
   std::size_t complete = 0;
   forms::Trap trap;
   trap([&] {
-    File file = openForReading(path);
-    readHeader(file.get(), show);
-    readRecords(file.get(), show, complete);
+    ShowReader file(path, limits);
+    readHeader(file, show);
+    readRecords(file, show, limits, complete);
   });
 
   int error = trap.lastError();

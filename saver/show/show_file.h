@@ -1,6 +1,7 @@
 #pragma once
 // The data file: eleven header lines, then 26 lines per slide row, lines ended by CR LF.
-#include <cstdio>
+#include <show/show_reader.h>
+
 #include <string>
 
 namespace saver {
@@ -11,8 +12,9 @@ struct ProgramState;
 // keep theirs when the file cannot be read). Every error is trapped: a cut-short file keeps
 // what could be read, any other error goes to ReportError, and after any error the current
 // data file becomes "Slidedat.lvd" in the program folder. Returns the error number it trapped
-// (0 when the file was read whole).
-int ReadShow(ProgramState& state);
+// (0 when the file was read whole). Only a regular file is read (75 otherwise), and one past
+// the limits counts as damaged (62), keeping the records read before the ceiling.
+int ReadShow(ProgramState& state, const ShowLimits& limits = {});
 // Repairs out-of-range fields of every slide.
 void ValidateShow(ProgramState& state);
 // Writes the header and every row to the current data file (program folder + "SLIDEDAT.LVD"
@@ -22,9 +24,5 @@ void ValidateShow(ProgramState& state);
 bool WriteShow(ProgramState& state);
 // The file WriteShow writes.
 std::string ShowFilePath(const ProgramState& state);
-
-// One line of the file: up to a CR or the end of the file, line feeds dropped anywhere.
-// Sets `atEnd` when the end of the file was reached.
-std::string ReadField(std::FILE* file, bool& atEnd);
 
 }  // namespace saver

@@ -6,6 +6,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "run_program.h"
+
+#include <sys/stat.h>
+
 #include <sstream>
 
 using namespace saver;
@@ -99,6 +103,17 @@ TEST_F(Check, CurrentDataFileWhenNoneIsNamedAndErrorsOnStandardError) {
 
   EXPECT_EQ(check({"--bogus"}), 2);
   EXPECT_NE(err.str().find("usage"), std::string::npos);
+}
+
+TEST_F(Check, ProgramRefusesAFifoOrADeviceAtOnce) {
+  ASSERT_EQ(::mkfifo(path("fifo.lvd").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", path("zero.lvd"));
+  for (const char* name : {"fifo.lvd", "zero.lvd"}) {
+    SCOPED_TRACE(name);
+    saver::test::ProgramRun run = saver::test::RunLumivpro({"--check", path(name)});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Cannot file data file."), std::string::npos) << run.err;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <app/password.h>
 #include <app/settings.h>
 
+#include <sys/stat.h>
+
 #include <random>
 
 using namespace saver;
@@ -121,17 +123,23 @@ TEST_F(SettingsFile, HostileFileNeverCrashesAndIsKeptByTheRewrite) {
 }
 
 // Each hash costs a deliberate fraction of a second, so the password cases share few of them.
-TEST_F(SettingsFile, DigitFormPasswordIsReadAndRewrittenHashed) {
+TEST_F(SettingsFile, DigitFormPasswordIsRewrittenHashedAsSoonAsItIsRead) {
   // "abc" as character codes, with two stray digits at the end that make no character.
   writeSettings("PlayLength=09709809912\r\nPwdEnabled=-1\r\n");
+  ::chmod(path("lumivpro.ini").c_str(), 0644);
+  ReadSettings(state, false);  // a command that writes nothing leaves it for later
+  EXPECT_NE(readFile("lumivpro.ini").find("09709809912"), std::string::npos);
+
   ReadSettings(state);
   ASSERT_TRUE(PasswordIsSet(state.settings));
+  EXPECT_FALSE(PasswordIsDamaged(state.settings));
   EXPECT_TRUE(PasswordMatches(state.settings, "abc"));
   EXPECT_FALSE(PasswordMatches(state.settings, "ABC"));
-  WriteSettings(state);
   std::string text = readFile("lumivpro.ini");
   EXPECT_EQ(text.find("097098099"), std::string::npos);
-  EXPECT_NE(text.find("PlayLength=$argon2id$"), std::string::npos);
+  EXPECT_NE(text.find("PlayLength=" + state.settings.PasswordHash), std::string::npos);
+  EXPECT_EQ(std::filesystem::status(path("lumivpro.ini")).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms(0600));
 
   ProgramState again;
   again.programFolder = state.programFolder;
@@ -140,10 +148,23 @@ TEST_F(SettingsFile, DigitFormPasswordIsReadAndRewrittenHashed) {
   EXPECT_TRUE(PasswordMatches(again.settings, "abc"));
 }
 
-TEST_F(SettingsFile, ValuesInNeitherFormAreNoPassword) {
-  for (const char* value : {"", "abc", "12", "065x", "000065", "300", "$argon2id$garbage", "$argon2i$v=19$m=1"}) {
-    EXPECT_EQ(StoredPasswordFromSetting(value), "") << value;
+TEST_F(SettingsFile, UnusableStoredPasswordFailsClosedAndIsWrittenBackAsItWas) {
+  // A damaged hash, digit forms without one whole character or with a code that is none, and
+  // text in neither form: nothing matches, the empty text least of all.
+  for (const char* value : {"$argon2id$garbage", "$argon2i$v=19$m=1", "12", "000065", "300", "065x", "abc"}) {
+    SCOPED_TRACE(value);
+    writeSettings(std::string("PlayLength=") + value + "\r\nPwdEnabled=-1\r\n");
+    ReadSettings(state);
+    EXPECT_TRUE(PasswordIsDamaged(state.settings));
+    EXPECT_TRUE(PasswordIsSet(state.settings));
+    for (const char* typed : {"", value, "A"}) EXPECT_FALSE(PasswordMatches(state.settings, typed)) << typed;
+    WriteSettings(state);
+    EXPECT_NE(readFile("lumivpro.ini").find(std::string("PlayLength=") + value + "\r\n"), std::string::npos);
   }
+  EXPECT_FALSE(ReadStoredPassword("").damaged);
+  SetPassword(state.settings, "new");
+  EXPECT_FALSE(PasswordIsDamaged(state.settings));
+  EXPECT_TRUE(PasswordMatches(state.settings, "new"));
 }
 
 TEST_F(SettingsFile, SetPasswordSaltsEveryHashAndEmptyClears) {

@@ -1,12 +1,21 @@
 #include "temp_program.h"
 
 #include <forms/msgbox.h>
+#include <forms/trap.h>
 #include <show/show_file.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <functional>
+#include <future>
 #include <random>
+#include <thread>
 
 using namespace saver;
 
@@ -16,6 +25,13 @@ std::string crlfLines(std::initializer_list<std::string> lines) {
   std::string out;
   for (const std::string& line : lines) out += line + "\r\n";
   return out;
+}
+
+void writeSparse(const std::string& path, std::uint64_t size) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, off_t(size)), 0);
+  ::close(fd);
 }
 
 std::string header(const std::string& delay = "1000", const std::string& flag = "-1") {
@@ -33,9 +49,18 @@ std::string record(std::initializer_list<std::pair<std::size_t, std::string>> se
 
 class ShowFile : public saver::test::TempProgram {
 protected:
-  int read(const std::string& contents) {
+  int read(const std::string& contents, const ShowLimits& limits = {}) {
     writeFile("Slidedat.lvd", contents);
-    return ReadShow(state);
+    return ReadShow(state, limits);
+  }
+  // A reader that blocks or reads for ever must fail the test, not hang it.
+  int readWithinSeconds(int seconds) {
+    auto done = std::async(std::launch::async, [this] { return ReadShow(state); });
+    if (done.wait_for(std::chrono::seconds(seconds)) == std::future_status::timeout) {
+      std::fprintf(stderr, "ReadShow did not return within %d s\n", seconds);
+      std::abort();
+    }
+    return done.get();
   }
   const Slide& row(std::size_t r) const { return state.show.slides.at(r); }
 };
@@ -178,8 +203,7 @@ TEST_F(ShowFile, HostileFilesAreReadWithoutHarmAndLeftAsTheyWere) {
   std::string garbage(300000, '\0');
   for (char& c : garbage) c = char(random());
   std::string nuls = header() + record({{field::ImageFile, std::string("a\0b.bmp", 7)}}) + std::string(5000, '\0');
-  std::string longLine(10 * 1024 * 1024, 'x');
-  const std::string files[] = {garbage, nuls, longLine, std::string("\r", 1), std::string()};
+  const std::string files[] = {garbage, nuls, std::string("\r", 1), std::string()};
   for (const std::string& contents : files) {
     writeFile("Slidedat.lvd", contents);
     EXPECT_EQ(ReadShow(state), 0);
@@ -190,9 +214,6 @@ TEST_F(ShowFile, HostileFilesAreReadWithoutHarmAndLeftAsTheyWere) {
   writeFile("Slidedat.lvd", nuls);
   ReadShow(state);
   EXPECT_EQ(row(0)[field::ImageFile], std::string("a\0b.bmp", 7));
-  writeFile("Slidedat.lvd", longLine);
-  ReadShow(state);
-  EXPECT_EQ(state.show.header.Description.size(), longLine.size());
   EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -241,6 +262,95 @@ TEST_F(ShowFile, DataFileThatNamesNoFileIsWrittenAsTheFallbackName) {
   EXPECT_EQ(ShowFilePath(state), state.programFolder + "SLIDEDAT.LVD");
   ASSERT_TRUE(WriteShow(state));
   EXPECT_TRUE(std::filesystem::exists(path("SLIDEDAT.LVD")));
+}
+
+struct SpecialFile {
+  const char* what;
+  std::function<void(const std::string& path)> make;
+  int error;
+};
+
+TEST_F(ShowFile, OnlyARegularFileIsReadAndNothingWaitsOnIt) {
+  const std::string accessError = "Cannot file data file.  Lumivane Pro will create a new file which will be saved when "
+                                  "you exit setup.";
+  const SpecialFile cases[] = {
+      {"FIFO without a writer", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, 75},
+      {"endless device", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }, 75},
+      {"folder", [](const std::string& p) { std::filesystem::create_directory(p); }, 75},
+      {"10 GB sparse file", [](const std::string& p) { writeSparse(p, std::uint64_t(10) << 30); }, 62},
+  };
+  for (const SpecialFile& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(path("Slidedat.lvd"));
+    c.make(path("Slidedat.lvd"));
+    boxes.shown.clear();
+    state.show.header.Description = "kept";
+    EXPECT_EQ(readWithinSeconds(10), c.error);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    if (c.error == 75) {
+      EXPECT_EQ(boxes.shown[0].text, accessError);
+      EXPECT_EQ(state.show.slides.size(), 1u);
+    } else {
+      EXPECT_NE(boxes.shown[0].text.find("has been corrupted"), std::string::npos);
+    }
+    EXPECT_EQ(state.show.header.Description, "kept");
+    EXPECT_EQ(state.settings.DataFileName, "Slidedat.lvd");
+  }
+}
+
+TEST_F(ShowFile, FileLineAndSlideCeilingsMarkTheFileDamagedAndKeepWhatFits) {
+  const std::string three = header() + record({{field::ImageFile, "1.bmp"}}) + record({{field::ImageFile, "2.bmp"}}) +
+                            record({});
+  struct Case {
+    const char* what;
+    ShowLimits limits;
+    int error;
+    std::size_t rows;
+  } cases[] = {
+      {"everything at its ceiling", {three.size(), 8, 3}, 0, 3},
+      {"one byte too many", {three.size() - 1, 8, 3}, 62, 2},
+      {"a line too long", {three.size(), 4, 3}, 62, 2},
+      {"a slide too many", {three.size(), 8, 2}, 62, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes.shown.clear();
+    EXPECT_EQ(read(three, c.limits), c.error);
+    EXPECT_EQ(state.show.slides.size(), c.rows);
+    EXPECT_EQ(boxes.shown.size(), c.error ? 1u : 0u);
+  }
+  // What fits is kept: the records before the one that went past a ceiling.
+  read(three, {three.size(), 8, 2});
+  EXPECT_EQ(row(1)[field::ImageFile], "2.bmp");
+}
+
+TEST_F(ShowFile, FileThatGrowsWhileItIsReadStopsAtTheCeiling) {
+  const std::string start = header() + record({});
+  writeFile("Slidedat.lvd", start);
+  // Opened while small, then appended to: the ceiling holds for the bytes read.
+  int fd = ::open(path("Slidedat.lvd").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  ShowReader reader(path("Slidedat.lvd"), {start.size() + 100, 64, 10});
+  std::string more(200, '\r');
+  ASSERT_EQ(::write(fd, more.data(), more.size()), ssize_t(more.size()));
+  ::close(fd);
+  EXPECT_THROW(
+      {
+        for (int line = 0; line < 1000; ++line) reader.ReadLine();
+      },
+      forms::RuntimeError);
+}
+
+TEST_F(ShowFile, DefaultCeilingsHoldAMillionSlidesWithLongPathsAndTexts) {
+  const std::string folder = "/home/someone/Pictures/Holidays/2024 Summer in the mountains with the family/";
+  const std::string slide = record({{field::ImagePath, folder}, {field::ImageFile, "IMG_20240712_153012_HDR.jpg"},
+                                    {field::WavePath, folder}, {field::WaveFile, "birdsong at dawn.wav"},
+                                    {field::OverlayText, std::string(200, 'T')}, {field::OverlayFont, "DejaVu Sans"},
+                                    {field::LoadTime, "0.123456789"}, {field::EffectTime, "1.23456789"}});
+  const ShowLimits limits;
+  EXPECT_LE(std::uint64_t(header().size() + 1'000'001 * slide.size()), limits.fileBytes);
+  EXPECT_GE(limits.slides, 1'000'001u);
+  EXPECT_GE(limits.lineBytes, 4096u);  // a full path
 }
 
 }  // namespace

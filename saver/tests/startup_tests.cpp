@@ -13,6 +13,20 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace saver;
 
 namespace {
@@ -116,6 +130,28 @@ TEST_F(Startup, ShowRunsThePlayerOnTheCommandLineFileAndKeepsTheSettingsAlone) {
   EXPECT_EQ(readFile("lumivpro.ini"), "[Lumivane Pro]\r\nDataFileName=Other.lvd\r\n");
 }
 
+TEST_F(Startup, ShowOnAFifoStartsWithAnEmptyShowInsteadOfWaiting) {
+  const std::string fifo = path("named.lvd");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Should the open wait for a writer, one comes after a while, so the test fails rather than hangs.
+  std::atomic<bool> finished{false}, rescued{false};
+  std::thread rescuer([&] {
+    for (int i = 0; i < 100 && !finished; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (finished) return;
+    rescued = true;
+    int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  });
+  EXPECT_EQ(run({"/s", fifo}), 0);
+  finished = true;
+  rescuer.join();
+  EXPECT_FALSE(rescued);
+  EXPECT_TRUE(lastCall.player);
+  EXPECT_EQ(lastCall.slideCount, 0);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text.substr(0, 23), "Cannot file data file. ");
+}
+
 TEST_F(Startup, SecondCopyBringsTheFirstForwardAndEndsBeforeReadingAnything) {
   SingleInstance first(QString::fromStdString(options.instanceName));
   int broughtForward = 0;
@@ -132,6 +168,42 @@ TEST_F(Startup, SecondCopyBringsTheFirstForwardAndEndsBeforeReadingAnything) {
   timer.start();
   while (broughtForward == 0 && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_EQ(broughtForward, 1);
+}
+
+// Another user binds the name first, in a folder anyone may write to: the show runs all the same.
+TEST_F(Startup, ACopyOfAnotherUserHoldingTheNameDoesNotStopTheShow) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a server as another user";
+  std::filesystem::create_directory(path("shared"));
+  std::filesystem::permissions(path("shared"), std::filesystem::perms(01777));
+  options.instanceName = path("shared/instance.socket");
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, options.instanceName.c_str(), sizeof address.sun_path - 1);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t stranger = ::fork();
+  ASSERT_GE(stranger, 0);
+  if (stranger == 0) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 &&
+              ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd, 8) == 0;
+    char c = ok ? '1' : '0';
+    (void)!::write(ready[1], &c, 1);
+    for (;;) {
+      int client = ::accept(fd, nullptr, nullptr);
+      if (client >= 0) ::close(client);
+    }
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_EQ(c, '1');
+  int exitCode = run({"/s"});
+  ::kill(stranger, SIGKILL);
+  ::waitpid(stranger, nullptr, 0);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_TRUE(lastCall.player);
 }
 
 TEST_F(Startup, AStaleSocketFromACrashedCopyDoesNotStopTheProgram) {

@@ -44,8 +44,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: this program carries no archive\n", argv[0]);
     return 1;
   }
+  std::string name = LibraryPath(self);
+  ArchiveInfo info = Inspect(name, trailer.ArchiveStart, trailer.ArchiveEnd);
+  if (info.overlap) {
+    std::fprintf(stderr, "%s: invalid zip file with overlapped components (possible zip bomb): %s overlaps %s\n",
+                 argv[0], info.overlapName.c_str(), info.overlapOther.c_str());
+    return 1;
+  }
+  int refused = ReportRefusedNames(argv[0], "archive", info);
   InstallCancelKeys();
-  int32_t r = UNZIPSELF(LibraryPath(self).c_str(), target.c_str(), ReportProgress, QuestionFor(Overwrite::Ask));
+  StartEntryLines(&info);
+  int32_t r = UNZIPSELF(name.c_str(), target.c_str(), ReportProgress, QuestionFor(Overwrite::Ask));
+  FinishEntryLines(r >= 0);
   RestoreInput();
   EndProgressLine();
   if (r < 0) {
@@ -58,5 +68,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("%d %s extracted\n", r, r == 1 ? "entry" : "entries");
+  if (refused > 0) {
+    std::fprintf(stderr, "%s: %d %s not extracted: refused names\n", argv[0], refused, refused == 1 ? "entry" : "entries");
+    return 1;
+  }
   return 0;
 }

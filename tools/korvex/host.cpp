@@ -10,6 +10,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
+#include <map>
+
 #include <user/user.h>
 
 namespace korvex_host {
@@ -24,6 +28,15 @@ int64_t entryDone = 0;
 int64_t entrySize = 0;
 bool lineOpen = false;
 timespec lastDraw{};
+bool entryLines = false;
+uint8_t lastAnswer = kAnswerNone;
+std::map<uint32_t, const EntryInfo*> entriesByOffset;
+struct PendingLine {
+  bool set = false;
+  std::string path;
+  uint16_t method = 0;
+  const EntryInfo* entry = nullptr;
+} pending;
 
 void OnInterrupt(int) {
   interrupted = 1;
@@ -99,12 +112,13 @@ uint8_t AskOnTerminal(const char* name, ZipEntryRec*) {
     if (c == 'q' || c == 'Q') { answer = 3; break; }
   }
   if (wasRaw) SetRaw(true);
-  return answer;
+  return lastAnswer = answer;
 }
 
-uint8_t NeverOverwrite(const char*, ZipEntryRec*) { return 1; }
+uint8_t NeverOverwrite(const char*, ZipEntryRec*) { return lastAnswer = 1; }
 
 uint8_t KeepWithNotice(const char* name, ZipEntryRec*) {
+  lastAnswer = 1;
   EndProgressLine();
   std::fprintf(stderr, "korvex: kept existing %s (use -o to overwrite)\n", name);
   return 1;
@@ -163,9 +177,57 @@ std::string LibraryPath(const std::string& path) {
   return path.substr(0, slash + 1) + "./" + path.substr(slash + 1);
 }
 
+namespace {
+
+void PrintPendingLine() {
+  if (!pending.set) return;
+  pending.set = false;
+  EndProgressLine();
+  std::string line = (pending.method == 0 ? " extracting: " : "  inflating: ") + Escaped(pending.path);
+  if (pending.entry != nullptr && pending.entry->symlink) {
+    std::ifstream in(pending.path, std::ios::binary);
+    std::string target((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (target.size() > 256) target = target.substr(0, 256) + "...";
+    line += "  (symbolic link to " + Escaped(target) + ", written as a regular file)";
+  }
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+void StartEntryLines(const ArchiveInfo* info) {
+  entryLines = true;
+  pending = {};
+  entriesByOffset = info != nullptr ? ByHeaderOffset(*info) : std::map<uint32_t, const EntryInfo*>{};
+}
+
+void FinishEntryLines(bool lastSucceeded) {
+  if (lastSucceeded) PrintPendingLine();
+  pending = {};
+  entryLines = false;
+}
+
+int ReportRefusedNames(const std::string& program, const std::string& archive, const ArchiveInfo& info) {
+  int refused = 0;
+  for (const EntryInfo& e : info.entries) {
+    if (!e.nameHasNul) continue;
+    ++refused;
+    std::fprintf(stderr, "%s: %s: %s: refused: the stored name holds a NUL byte\n", program.c_str(), archive.c_str(),
+                 e.shownName.c_str());
+  }
+  return refused;
+}
+
 void ReportProgress(const char* name, ZipEntryRec* rec, int32_t total, int32_t written) {
+  if (entryLines && total == -1 && written == -1 && rec != nullptr && name != nullptr && name[0] != '\0') {
+    PrintPendingLine();
+    auto it = entriesByOffset.find(static_cast<uint32_t>(rec->HeaderOffset));
+    pending = {true, name, rec->Method, it != entriesByOffset.end() ? it->second : nullptr};
+  }
   if (total == 0 && written == 0 && (name == nullptr || name[0] == '\0')) {
-    currentEntry = rec != nullptr ? rec->FileName : "";
+    if (entryLines) PrintPendingLine();
+    currentEntry = rec != nullptr ? Escaped(rec->FileName) : "";
     entryDone = 0;
     entrySize = rec != nullptr ? static_cast<uint32_t>(rec->Size) : 0;
     Draw(true);
@@ -205,6 +267,9 @@ void RestoreInput() {
 }
 
 bool Interrupted() { return interrupted != 0 || escapeSeen; }
+
+void ResetLastAnswer() { lastAnswer = kAnswerNone; }
+uint8_t LastAnswer() { return lastAnswer; }
 
 ZipQuestionFunc QuestionFor(Overwrite policy) {
   switch (policy) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "archive_info.h"
 #include "korvex.h"
 
 namespace korvex_host {
@@ -27,6 +28,15 @@ const std::string& CurrentEntryName();
 // Ends a progress line that is still open.
 void EndProgressLine();
 
+// One line per entry written, on standard output ("  inflating: path", " extracting: path"; a
+// symbolic link entry says that it was written as a regular file holding its target). An entry's
+// line is printed once the next entry starts or FinishEntryLines(true) is called, since only then
+// is it known to have succeeded. `info` must outlive the extraction.
+void StartEntryLines(const ArchiveInfo* info);
+void FinishEntryLines(bool lastSucceeded);
+// Reports the entries whose names the library refuses to use (a NUL inside); returns how many.
+int ReportRefusedNames(const std::string& program, const std::string& archive, const ArchiveInfo& info);
+
 // Makes Escape (read from a terminal on standard input) and Ctrl+C press the library's cancel
 // key (VK_ESCAPE), until RestoreInput. Safe to call when standard input is no terminal.
 void InstallCancelKeys();
@@ -34,6 +44,11 @@ void RestoreInput();
 bool Interrupted();
 
 enum class Overwrite { Ask, Always, Never };
+// The last answer a question function gave (reset before each entry).
+inline constexpr uint8_t kAnswerNone = 0xFF;
+inline constexpr uint8_t kAnswerSkip = 1;
+void ResetLastAnswer();
+uint8_t LastAnswer();
 // The question function for a policy: nullptr for Always (the library then overwrites); for
 // Ask without a terminal, existing files are kept (and told about on standard error).
 ZipQuestionFunc QuestionFor(Overwrite policy);

@@ -3,16 +3,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "central.h"
+#include "directory.h"
+#include "entrypath.h"
+#include "extract.h"
 #include "host.h"
 #include "korvex.h"
+#include "masks.h"
 
 using namespace korvex_host;
 namespace fs = std::filesystem;
@@ -22,7 +33,7 @@ namespace {
 const char* kUsage =
     "usage: korvex list ARCHIVE\n"
     "       korvex test ARCHIVE\n"
-    "       korvex extract ARCHIVE [-d DIR] [-j] [-o|-n] [MASK]\n"
+    "       korvex extract ARCHIVE [-d DIR] [-j] [-o|-n] [-q|-qq] [MASK...] [-x MASK...]\n"
     "       korvex sfx STUB ARCHIVE OUT [--user-data FILE]\n"
     "       korvex unsfx SELF [ZIP]\n"
     "       korvex version\n";
@@ -47,63 +58,198 @@ std::string MethodName(uint16_t method) {
   return "Unk:" + std::to_string(method);
 }
 
-std::string DosDate(uint32_t dt) {
+std::string LocalDate(std::time_t when) {
   char buf[32];
-  unsigned date = dt >> 16, time = dt & 0xFFFF;
-  std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u", 1980 + (date >> 9), (date >> 5) & 15, date & 31,
-                time >> 11, (time >> 5) & 63);
+  std::tm tm{};
+  localtime_r(&when, &tm);
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &tm);
   return buf;
 }
 
+int OverlapFailure(const std::string& archive, const ArchiveInfo& info) {
+  EndProgressLine();
+  std::fprintf(stderr, "korvex: %s: invalid zip file with overlapped components (possible zip bomb): %s overlaps %s\n",
+               archive.c_str(), info.overlapName.c_str(), info.overlapOther.c_str());
+  return 1;
+}
+
+// Sizes and names come from the directory in full: ZIP64 sizes, names escaped for the terminal,
+// times from the extra fields where the entry has them.
 int List(const std::string& archive) {
-  ZipEntryRec rec{};
-  int16_t r = GETFIRSTINZIP(LibraryPath(archive).c_str(), 0, 0, &rec);
-  if (r != 0) return Fail(archive, r, Call::Directory);
-  std::printf("    Length  Compressed  Date       Time   Method   Name\n");
-  std::printf("----------  ----------  ---------- -----  -------  ----\n");
+  ArchiveInfo info = Inspect(LibraryPath(archive));
+  if (info.result != 0) return Fail(archive, info.result, Call::Directory);
+  std::printf("      Length    Compressed  Date       Time   Method   Name\n");
+  std::printf("------------  ------------  ---------- -----  -------  ----\n");
   uint64_t total = 0, packed = 0;
-  unsigned count = 0;
-  for (; r == 0; r = GETNEXTINZIP(&rec)) {
-    std::printf("%10u  %10u  %s  %-7s  %s\n", static_cast<uint32_t>(rec.Size), static_cast<uint32_t>(rec.CompressedSize),
-                DosDate(rec.FileDateTime).c_str(), MethodName(rec.Method).c_str(), rec.FileName);
-    total += static_cast<uint32_t>(rec.Size);
-    packed += static_cast<uint32_t>(rec.CompressedSize);
-    ++count;
+  for (const EntryInfo& e : info.entries) {
+    std::printf("%12llu  %12llu  %s  %-7s  %s%s\n", static_cast<unsigned long long>(e.size),
+                static_cast<unsigned long long>(e.compressedSize), LocalDate(e.when).c_str(), MethodName(e.method).c_str(),
+                e.shownName.c_str(), e.symlink ? "  (symbolic link)" : "");
+    total += e.size;
+    packed += e.compressedSize;
   }
-  std::printf("----------  ----------                             ----\n");
-  std::printf("%10llu  %10llu                             %u %s\n", static_cast<unsigned long long>(total),
+  size_t count = info.entries.size();
+  std::printf("------------  ------------                             ----\n");
+  std::printf("%12llu  %12llu                             %zu %s\n", static_cast<unsigned long long>(total),
               static_cast<unsigned long long>(packed), count, count == 1 ? "file" : "files");
   return 0;
 }
 
-// Every entry is extracted into a private folder, checked by the library, and removed again.
+// Exit statuses as Info-ZIP unzip documents them, so that scripts written for it can call us.
+enum Status {
+  kOk = 0,
+  kWarning = 1,
+  kFormatError = 2,
+  kSevereFormatError = 3,
+  kNotFound = 9,
+  kNoMatch = 11,
+  kOverlap = 12,
+  kDiskFull = 50,
+  kInterrupted = 80,
+  kUnsupported = 81,
+};
+
+struct Outcome {
+  int status = kOk;
+  void Raise(int s) { status = std::max(status, s); }
+};
+
+int StatusFor(int32_t code, int savedErrno) {
+  switch (code) {
+    case -2: return savedErrno == ENOSPC || savedErrno == EDQUOT ? kDiskFull : kWarning;
+    case -5:
+    case -100: return kInterrupted;
+    case -6:
+    case -7: return kUnsupported;
+    default: return kFormatError;
+  }
+}
+
+std::string EntryMeaning(int32_t code, int savedErrno) {
+  if (code == -2 && (savedErrno == ENOSPC || savedErrno == EDQUOT)) return "disk full";
+  if (code == -2 && (savedErrno == EACCES || savedErrno == EPERM)) return "permission denied";
+  if (code == -2 && savedErrno == EISDIR) return "a folder of that name is in the way";
+  if (code == -4) return "bad local header, corrupt data, or data past the entry's size";
+  return Meaning(code, Call::Extract);
+}
+
+// Opens the walk and says why when it cannot: not there, not a ZIP file, truncated, empty.
+// Returns -1 when the walk is open, else the exit status.
+int OpenWalk(const std::string& archive, const std::string& name, ZipEntryRec& rec, ArchiveInfo& info) {
+  struct stat st {};
+  if (stat(archive.c_str(), &st) != 0) {
+    std::fprintf(stderr, "korvex: cannot find or open %s: %s\n", archive.c_str(), std::strerror(errno));
+    return kNotFound;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    std::fprintf(stderr, "korvex: %s: is a folder, not a ZIP archive\n", archive.c_str());
+    return kNotFound;
+  }
+  int16_t r = korvex::FirstInZip(name, 0, 0, rec);
+  if (r == 0) {
+    info = Inspect(name);
+    return -1;
+  }
+  info = Inspect(name);
+  if (r == KORVEX_E_READ && ISZIP(name.c_str(), 0)) {
+    std::fprintf(stderr, "korvex: %s: truncated archive: its central directory's end record is missing\n", archive.c_str());
+    return kNotFound;
+  }
+  if (r == KORVEX_E_READ) {
+    std::fprintf(stderr, "korvex: %s: %s\n", archive.c_str(),
+                 access(archive.c_str(), R_OK) != 0 ? "permission denied" : "not a ZIP archive");
+    return kNotFound;
+  }
+  if (info.declaredEntries == 0) {
+    std::fprintf(stderr, "korvex: warning: %s: zipfile is empty\n", archive.c_str());
+    return kWarning;
+  }
+  std::fprintf(stderr, "korvex: %s: the central directory is damaged at its first entry\n", archive.c_str());
+  return kSevereFormatError;
+}
+
+void ReportDirectoryEnd(const std::string& archive, uint64_t walked, const ArchiveInfo& info, Outcome& outcome) {
+  if (walked == info.declaredEntries) return;
+  if (walked < info.declaredEntries) {
+    std::fprintf(stderr, "korvex: %s: entry #%llu: central header missing or damaged (the directory ends after %llu of %llu entries)\n",
+                 archive.c_str(), static_cast<unsigned long long>(walked + 1), static_cast<unsigned long long>(walked),
+                 static_cast<unsigned long long>(info.declaredEntries));
+  } else {
+    std::fprintf(stderr, "korvex: %s: the directory holds %llu entries, its end record says %llu\n", archive.c_str(),
+                 static_cast<unsigned long long>(walked), static_cast<unsigned long long>(info.declaredEntries));
+  }
+  outcome.Raise(kSevereFormatError);
+}
+
+struct Failure {
+  uint64_t number;
+  std::string name, meaning;
+};
+
+void ReportFailure(const std::string& archive, uint64_t number, const std::string& name, const std::string& meaning,
+                   std::vector<Failure>& failures) {
+  EndProgressLine();
+  std::fprintf(stderr, "korvex: %s: entry #%llu %s: %s\n", archive.c_str(), static_cast<unsigned long long>(number),
+               name.c_str(), meaning.c_str());
+  failures.push_back({number, name, meaning});
+}
+
+void PrintSummary(const std::string& archive, const std::vector<Failure>& failures, uint64_t handled) {
+  if (failures.empty()) return;
+  std::fprintf(stderr, "korvex: %s: %zu of %llu entries failed:\n", archive.c_str(), failures.size(),
+               static_cast<unsigned long long>(handled));
+  for (const Failure& f : failures) {
+    std::fprintf(stderr, "  #%llu %s: %s\n", static_cast<unsigned long long>(f.number), f.name.c_str(), f.meaning.c_str());
+  }
+}
+
+// Every entry is decoded into a private folder, checked by the library, and removed again; the
+// walk goes on past a failing entry.
 int Test(const std::string& archive) {
   std::string name = LibraryPath(archive);
   ZipEntryRec rec{};
-  int16_t r = GETFIRSTINZIP(name.c_str(), 0, 0, &rec);
-  if (r != 0) return Fail(archive, r, Call::Directory);
+  ArchiveInfo info;
+  int opened = OpenWalk(archive, name, rec, info);
+  if (opened >= 0) return opened;
+  if (info.overlap) {
+    korvex::CloseZip(rec);
+    OverlapFailure(archive, info);
+    return kOverlap;
+  }
   std::string pattern = (fs::temp_directory_path() / "korvex-test-XXXXXX").string();
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   if (mkdtemp(buf.data()) == nullptr) {
-    CLOSEZIPFILE(&rec);
-    std::fprintf(stderr, "korvex: cannot make a temporary folder\n");
-    return 1;
+    korvex::CloseZip(rec);
+    std::fprintf(stderr, "korvex: cannot make a temporary folder: %s\n", std::strerror(errno));
+    return kWarning;
   }
   fs::path scratch = buf.data();
   InstallCancelKeys();
   SETZIPREPORTFUNC(ReportProgress);
-  unsigned failures = 0, count = 0;
+  Outcome outcome;
+  std::vector<Failure> failures;
+  uint64_t count = 0;
   bool cancelled = false;
-  for (; r == 0 && !cancelled; r = GETNEXTINZIP(&rec)) {
+  for (int16_t r = 0; r == 0 && !cancelled; r = korvex::NextInZip(rec)) {
     ++count;
-    std::string entry = rec.FileName;
-    bool folder = !entry.empty() && (entry.back() == '/' || entry.back() == '\\');
+    const korvex::CentralEntry* e = korvex::CurrentCentralEntry(rec);
+    std::string entry = Escaped(e->name);
+    bool folder = !e->name.empty() && e->name.back() == '/';
+    const EntryInfo* inspected = count <= info.entries.size() ? &info.entries[count - 1] : nullptr;
     int16_t result = 0;
+    int savedErrno = 0;
+    if (inspected != nullptr && inspected->localMismatch) {
+      ReportFailure(archive, count, entry, "local header does not match the central directory", failures);
+      outcome.Raise(kFormatError);
+      continue;
+    }
     if (!folder) {
       SETZIPREC(&rec);
       std::string out = (scratch / "entry").string();
+      errno = 0;
       result = UNZIPFILE(name.c_str(), out.c_str(), rec.HeaderOffset, 0, 27);
+      savedErrno = errno;
       std::error_code ec;
       fs::remove(out, ec);
     }
@@ -111,12 +257,14 @@ int Test(const std::string& archive) {
     cancelled = result == KORVEX_E_CANCELLED || Interrupted();
     if (result == 0 && !cancelled) {
       std::printf("    testing: %-50s OK\n", entry.c_str());
-    } else {
-      ++failures;
-      std::printf("    testing: %-50s %s\n", entry.c_str(), Meaning(result != 0 ? result : KORVEX_E_CANCELLED, Call::Extract).c_str());
+      continue;
     }
+    int32_t code = result != 0 ? result : KORVEX_E_CANCELLED;
+    std::printf("    testing: %-50s %s\n", entry.c_str(), EntryMeaning(code, savedErrno).c_str());
+    failures.push_back({count, entry, EntryMeaning(code, savedErrno)});
+    outcome.Raise(StatusFor(code, savedErrno));
   }
-  CLOSEZIPFILE(&rec);
+  korvex::CloseZip(rec);
   SETZIPREPORTFUNC(nullptr);
   RestoreInput();
   std::error_code ec;
@@ -124,60 +272,165 @@ int Test(const std::string& archive) {
   std::fflush(stdout);
   if (cancelled) {
     std::fprintf(stderr, "korvex: test: cancelled by the user\n");
-    return 1;
+    return kInterrupted;
   }
-  if (failures != 0) {
-    std::fprintf(stderr, "korvex: test: %u of %u entries failed in %s\n", failures, count, archive.c_str());
-    return 1;
+  ReportDirectoryEnd(archive, count, info, outcome);
+  PrintSummary(archive, failures, count);
+  if (outcome.status == kOk) std::printf("No errors detected in %s (%llu entries).\n", archive.c_str(), static_cast<unsigned long long>(count));
+  else std::fprintf(stderr, "korvex: at least one error was detected in %s\n", archive.c_str());
+  return outcome.status;
+}
+
+struct ExtractOptions {
+  std::string archive, dir;
+  Selection selection;
+  bool junk = false;
+  int quiet = 0;
+  Overwrite policy = Overwrite::Ask;
+};
+
+// 0 = parsed, else the exit status of a usage error.
+int ParseExtract(const std::vector<std::string>& args, ExtractOptions& o) {
+  bool overwrite = false, never = false, excluding = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "-d" && i + 1 < args.size()) o.dir = args[++i];
+    else if (a == "-j") o.junk = true;
+    else if (a == "-o") overwrite = true;
+    else if (a == "-n") never = true;
+    else if (a == "-q") o.quiet = std::max(o.quiet, 1);
+    else if (a == "-qq") o.quiet = 2;
+    else if (a == "-x") excluding = true;
+    else if (!a.empty() && a[0] == '-' && a != "-") return Usage();
+    else if (o.archive.empty()) o.archive = a;
+    else if (excluding) o.selection.exclude.push_back(a);
+    else o.selection.include.push_back(a);
   }
-  std::printf("No errors detected in %s (%u entries).\n", archive.c_str(), count);
+  if (o.archive.empty()) return Usage();
+  if (overwrite && never) {
+    std::fprintf(stderr, "korvex: -o and -n cannot be used together\n");
+    return Usage();
+  }
+  o.policy = overwrite ? Overwrite::Always : never ? Overwrite::Never : Overwrite::Ask;
   return 0;
 }
 
-int Extract(const std::vector<std::string>& args) {
-  std::string archive, dir, mask;
-  bool junk = false;
-  Overwrite policy = Overwrite::Ask;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "-d" && i + 1 < args.size()) dir = args[++i];
-    else if (a == "-j") junk = true;
-    else if (a == "-o") policy = Overwrite::Always;
-    else if (a == "-n") policy = Overwrite::Never;
-    else if (!a.empty() && a[0] == '-' && a != "-") return Usage();
-    else if (archive.empty()) archive = a;
-    else if (mask.empty()) mask = a;
-    else return Usage();
-  }
-  if (archive.empty()) return Usage();
-  if (!dir.empty()) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-  }
-  // The library extracts nothing, successfully, from an archive whose directory cannot be read;
-  // a person asking for its files is told why instead.
-  std::string name = LibraryPath(archive);
-  ZipEntryRec probe{};
-  int16_t first = GETFIRSTINZIP(name.c_str(), 0, 0, &probe);
-  CLOSEZIPFILE(&probe);
-  if (first != 0 && ISZIP(name.c_str(), 0)) return Fail(archive, first, Call::Directory);
+bool HasDrivePrefix(const std::string& name) {
+  return name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
+}
 
-  uint8_t previous = SETRECURSEDIRS(junk ? 0 : 1);
-  InstallCancelKeys();
-  int32_t r = UNZIP(mask.c_str(), name.c_str(), dir.c_str(), ReportProgress, QuestionFor(policy));
-  RestoreInput();
-  SETRECURSEDIRS(previous);
-  EndProgressLine();
-  if (r < 0) {
-    std::string where = CurrentEntryName().empty() ? archive : archive + ": " + CurrentEntryName();
-    return Fail(where, r, Call::Extract);
+std::string ShownPath(const std::string& dir, const std::string& below) {
+  if (dir.empty()) return below;
+  return dir.back() == '/' ? dir + below : dir + "/" + below;
+}
+
+std::string EntryLine(const korvex::CentralEntry& e, const std::string& path) {
+  bool folder = !e.name.empty() && e.name.back() == '/';
+  std::string line = (folder ? "   creating: " : e.method == 0 ? " extracting: " : "  inflating: ") + Escaped(path);
+  if (e.IsSymlink()) {
+    std::ifstream in(path, std::ios::binary);
+    std::string target((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (target.size() > 256) target = target.substr(0, 256) + "...";
+    line += "  (symbolic link to " + Escaped(target) + ", written as a regular file)";
   }
+  return line;
+}
+
+// Entries are extracted one by one as FILEUNZIP extracts them (inside the target, links never
+// followed, a file replaced only once its CRC checks), but a failing entry is reported and the
+// rest still extracted, as unzip does.
+int Extract(const std::vector<std::string>& args) {
+  ExtractOptions o;
+  if (int usage = ParseExtract(args, o); usage != 0) return usage;
+  const std::string& archive = o.archive;
+  std::string name = LibraryPath(archive);
+  ZipEntryRec rec{};
+  ArchiveInfo info;
+  int opened = OpenWalk(archive, name, rec, info);
+  if (opened >= 0) return opened;
+  if (info.overlap) {
+    korvex::CloseZip(rec);
+    OverlapFailure(archive, info);
+    return kOverlap;
+  }
+  Outcome outcome;
+  if (info.prefixBytes > 0 && o.quiet < 2) {
+    std::fprintf(stderr, "korvex: warning: %s: %lld extra bytes at beginning or within zipfile (attempting to process anyway)\n",
+                 archive.c_str(), static_cast<long long>(info.prefixBytes));
+    outcome.Raise(kWarning);
+  }
+  if (!o.dir.empty()) {
+    std::error_code ec;
+    fs::create_directories(o.dir, ec);
+  }
+  std::string target = korvex::TargetFolder(o.dir);
+  uint8_t previous = SETRECURSEDIRS(o.junk ? 0 : 1);
+  SETZIPREPORTFUNC(ReportProgress);
+  SETZIPQUESTIONFUNC(QuestionFor(o.policy));
+  InstallCancelKeys();
+  std::vector<Failure> failures;
+  uint64_t number = 0, written = 0, selected = 0;
+  for (int16_t r = 0; r == 0; r = korvex::NextInZip(rec)) {
+    ++number;
+    const korvex::CentralEntry& e = *korvex::CurrentCentralEntry(rec);
+    std::string shown = Escaped(e.name);
+    if (!o.selection.Selects(e.name)) continue;
+    ++selected;
+    const EntryInfo* inspected = number <= info.entries.size() ? &info.entries[number - 1] : nullptr;
+    std::optional<std::string> below = korvex::EntryPathBelowTarget(e.name, !o.junk);
+    if (e.HasNul() || !below) {
+      EndProgressLine();
+      std::fprintf(stderr, "   skipping: %s  (refused: %s)\n", shown.c_str(),
+                   e.HasNul() ? "the stored name holds a NUL byte" : "a \"..\" component would lead out of the target folder");
+      outcome.Raise(kWarning);
+      continue;
+    }
+    if (inspected != nullptr && inspected->localMismatch) {
+      ReportFailure(archive, number, shown, "local header does not match the central directory", failures);
+      outcome.Raise(kFormatError);
+      continue;
+    }
+    if (!e.name.empty() && (e.name[0] == '/' || HasDrivePrefix(e.name)) && o.quiet < 2) {
+      std::fprintf(stderr, "korvex: warning: stripped absolute path spec from %s\n", shown.c_str());
+      outcome.Raise(kWarning);
+    }
+    ResetLastAnswer();
+    errno = 0;
+    int32_t result = korvex::ExtractBelowTarget(rec, 0, name, target);
+    int savedErrno = errno;
+    EndProgressLine();
+    if (result == 0) {
+      if (LastAnswer() == kAnswerSkip) continue;
+      ++written;
+      if (o.quiet == 0 && !(o.junk && !e.name.empty() && e.name.back() == '/'))
+        std::printf("%s\n", EntryLine(e, ShownPath(o.dir, *below)).c_str());
+      continue;
+    }
+    ReportFailure(archive, number, shown, EntryMeaning(result, savedErrno), failures);
+    outcome.Raise(StatusFor(result, savedErrno));
+    if (result == KORVEX_E_CANCELLED || result == KORVEX_E_ABORTED || Interrupted()) break;
+  }
+  bool stopped = rec.Buffer != 0;
+  korvex::CloseZip(rec);
+  RestoreInput();
+  SETZIPREPORTFUNC(nullptr);
+  SETZIPQUESTIONFUNC(nullptr);
+  SETRECURSEDIRS(previous);
+  std::fflush(stdout);
   if (Interrupted()) {
     std::fprintf(stderr, "korvex: extract: cancelled by the user\n");
-    return 1;
+    return kInterrupted;
   }
-  if (isatty(STDERR_FILENO)) std::fprintf(stderr, "%d %s extracted\n", r, r == 1 ? "entry" : "entries");
-  return 0;
+  if (!stopped) ReportDirectoryEnd(archive, number, info, outcome);
+  for (size_t i = 0; i < o.selection.include.size(); ++i) {
+    if (i < o.selection.used.size() && o.selection.used[i]) continue;
+    std::fprintf(stderr, "caution: filename not matched:  %s\n", Escaped(o.selection.include[i]).c_str());
+    outcome.Raise(kNoMatch);
+  }
+  PrintSummary(archive, failures, selected);
+  if (o.quiet < 2 && isatty(STDERR_FILENO))
+    std::fprintf(stderr, "%llu %s extracted\n", static_cast<unsigned long long>(written), written == 1 ? "entry" : "entries");
+  return outcome.status;
 }
 
 int MakeSelf(const std::vector<std::string>& args) {

@@ -76,9 +76,22 @@ std::vector<DemoSlide> Slides() {
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: make-demo OUTPUT_FOLDER\n"
+    "Writes the demo show into OUTPUT_FOLDER: generated pictures in several formats, a tone per\n"
+    "slide, a MIDI tune and Demo.lvd that plays them.\n";
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make-demo OUTPUT_FOLDER\n");
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (first == "--help" || first == "-h") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  // Anything that starts with '-' is an option, never a folder name ("./-x" names that folder).
+  if (argc != 2 || first.empty() || first[0] == '-') {
+    if (!first.empty() && first[0] == '-' && argc == 2)
+      std::fprintf(stderr, "make-demo: unknown option %s\n", first.c_str());
+    std::fputs(kUsage, stderr);
     return 2;
   }
   std::error_code error;

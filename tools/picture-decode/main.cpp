@@ -1,4 +1,7 @@
 // picture-decode INPUT OUTPUT.ppm   decodes INPUT and writes it as a binary PPM (P6)
+// picture-decode --target WxH INPUT OUTPUT.ppm
+//                                   decodes INPUT for showing scaled to a WxH screen (a large
+//                                   JPEG decodes smaller, as the player loads it)
 // picture-decode --info INPUT       prints the detected type, the size and the stored depth
 // On failure the load error's number is the last line of standard error and the exit status 1.
 #include <picture/picture.h>
@@ -10,13 +13,14 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
 int Usage() {
-  std::cerr << "usage: picture-decode INPUT OUTPUT.ppm\n"
+  std::cerr << "usage: picture-decode [--target WxH] INPUT OUTPUT.ppm\n"
                "       picture-decode --info INPUT\n";
   return 2;
 }
@@ -38,9 +42,25 @@ bool WritePpm(const picture::Image& image, const std::string& path) {
   return bool(out.flush());
 }
 
+// "1920x1080": two positive sides.
+std::optional<picture::TargetSize> ParseSize(const std::string& text) {
+  int width = 0, height = 0;
+  char x = 0, rest = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || x != 'x' || width <= 0 ||
+      height <= 0)
+    return std::nullopt;
+  return picture::TargetSize{width, height};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::optional<picture::TargetSize> target;
+  if (argc == 5 && std::strcmp(argv[1], "--target") == 0) {
+    target = ParseSize(argv[2]);
+    if (!target) return Usage();
+    argv += 2, argc -= 2;
+  }
   const bool info = argc == 3 && std::strcmp(argv[1], "--info") == 0;
   if (argc != 3) return Usage();
   try {
@@ -50,7 +70,7 @@ int main(int argc, char** argv) {
                 << decoded.info.height << "\ndepth: " << decoded.info.bitsPerPixel << " bits\n";
       return 0;
     }
-    const picture::DecodedPicture decoded = picture::DecodeFile(argv[1]);
+    const picture::DecodedPicture decoded = picture::DecodeFile(argv[1], target);
     if (!WritePpm(decoded.image, argv[2])) {
       std::cerr << "picture-decode: cannot write " << argv[2] << ": " << std::strerror(errno) << '\n';
       return 1;

@@ -108,8 +108,8 @@ int RunAll(const Options& o, const Picture& old, const Picture& fresh) {
   PictureDC picture(fresh);
   std::filesystem::create_directories(o.sheetDir);
   const bool progress = isatty(STDERR_FILENO);
-  for (int effect = 0; effect <= 68; ++effect) {
-    if (progress) std::fprintf(stderr, "\rzephyra-render: effect %d of 68", effect);
+  for (int effect = 0; effect <= kHighestEffectNumber; ++effect) {
+    if (progress) std::fprintf(stderr, "\rzephyra-render: effect %d of %d", effect, kHighestEffectNumber);
     char name[32];
     std::snprintf(name, sizeof name, "effect-%02d.png", effect);
     const Outputs out{"", (std::filesystem::path(o.sheetDir) / name).string(), "",
@@ -161,6 +161,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const Options& o = *options;
+  if (o.mode == Options::Mode::Help) {
+    std::fputs(Usage(), stdout);
+    return 0;
+  }
   Picture old, fresh;
   if (!LoadPicture(o.oldPicture, o.width, o.height, &old, &error) ||
       (o.mode != Options::Mode::Text && !LoadPicture(o.newPicture, o.width, o.height, &fresh, &error))) {
@@ -171,6 +175,7 @@ int main(int argc, char** argv) {
     case Options::Mode::Effect: return RunEffect(o, old, fresh);
     case Options::Mode::Text: return RunText(o, old);
     case Options::Mode::All: return RunAll(o, old, fresh);
+    case Options::Mode::Help: break;
   }
   return 1;
 }

@@ -45,6 +45,7 @@ bool Fits16(int v) { return v >= -32768 && v <= 32767; }
 
 const char* Usage() {
   return "usage:\n"
+         "  zephyra-render --help\n"
          "  zephyra-render --effect N --size WxH --grain G [--delay D] --old OLD --new NEW\n"
          "                 [--at X,Y] [--frames DIR] [--sheet SHEET.png] [--log FILE]\n"
          "  zephyra-render --text TEXT --font FACE --height H --color RRGGBB --from X,Y --to X,Y\n"
@@ -61,6 +62,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
   bool all = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      o.mode = Options::Mode::Help;
+      return o;
+    }
     if (arg == "--all") {
       all = true;
     } else if (kValued.count(arg)) {
@@ -123,6 +128,15 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
     }
   } else if (!values.count("--effect")) {
     *error = "give --effect N, --text TEXT or --all";
+    return std::nullopt;
+  } else if (o.effect < 0 || o.effect > kHighestEffectNumber) {
+    *error = "no effect has the number " + values["--effect"] + " (effects are 0 to " +
+             std::to_string(kHighestEffectNumber) + ")";
+    return std::nullopt;
+  }
+  if (o.mode == Options::Mode::Effect && o.framesDir.empty() && o.sheetPath.empty() &&
+      o.logPath.empty()) {
+    *error = "nothing to write: give --frames DIR, --sheet SHEET.png or --log FILE";
     return std::nullopt;
   }
   return o;

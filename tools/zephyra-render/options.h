@@ -10,8 +10,11 @@ struct Point {
   int x = 0, y = 0;
 };
 
+// The library's highest transition number.
+inline constexpr int kHighestEffectNumber = 68;
+
 struct Options {
-  enum class Mode { Effect, Text, All } mode = Mode::Effect;
+  enum class Mode { Effect, Text, All, Help } mode = Mode::Effect;
   int width = 320, height = 240;
   Point at;  // the rectangle's place on the window, which is larger by this margin on each side
   std::string oldPicture = "pattern:0", newPicture = "pattern:1";

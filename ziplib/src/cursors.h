@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "central.h"
 #include "file.h"
 
 namespace korvex {
@@ -16,7 +17,8 @@ struct DirectoryCursor {
   bool streaming = false;
   File archive;                // streaming mode: the archive, still open
   int64_t nextRead = 0;        // streaming mode: file position of the next refill
-  std::string fullName;        // the current entry's name as stored, never cut
+  int64_t delta = 0;           // correction of the stored offsets (bytes in front of the archive)
+  CentralEntry current;        // the current entry in full
 };
 
 // Thread-safe; handles are never reused while the library stays loaded (unless 2^32 wrap).

@@ -2,12 +2,16 @@
 // guard against nested extractions, folder creation, the CRC check and the file date.
 #include "extract.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include <user/user.h>
 
 #include "bytes.h"
+#include "central.h"
 #include "codecs/decoders.h"
 #include "codecs/io.h"
 #include "file.h"
@@ -16,7 +20,6 @@
 namespace korvex {
 namespace {
 
-constexpr size_t kLocalHeaderSize = 30;
 constexpr uint32_t kStaleBusyMs = 30000;
 
 ExtractionIo& Io() {
@@ -24,29 +27,67 @@ ExtractionIo& Io() {
   return io;
 }
 
+constexpr uint32_t kPlaceholder32 = 0xFFFFFFFF;
+
 struct LocalHeader {
   uint16_t flags = 0;
   uint16_t method = 0;
   uint32_t dateTime = 0;
   uint32_t crc = 0;
-  uint32_t compressedSize = 0;
-  uint32_t uncompressedSize = 0;
+  uint32_t compressedSize = 0;    // as the io layer counts: kDeferredSize when deferred
+  uint32_t uncompressedSize = 0;  // the Total of the reports: kDeferredSize when deferred
+  uint64_t sizeLimit = UINT64_MAX;  // what the entry may inflate to, where an archive says so
+  std::optional<int64_t> mtime;
   int64_t dataPos = 0;
 };
+
+uint32_t Clamp32(uint64_t value, uint32_t cap) { return static_cast<uint32_t>(std::min<uint64_t>(value, cap)); }
 
 bool ReadLocalHeader(const File& archive, int64_t headerOffset, LocalHeader& h) {
   uint8_t raw[kLocalHeaderSize];
   if (headerOffset < 0 || archive.ReadAt(headerOffset, raw, sizeof raw) != kLocalHeaderSize) return false;
   if (!IsLocalHeader(raw)) return false;
+  uint16_t nameLength = Get16(raw + 26), extraLength = Get16(raw + 28);
+  std::vector<uint8_t> extra(extraLength);
+  int64_t extraPos = headerOffset + kLocalHeaderSize + nameLength;
+  if (extraLength > 0 && archive.ReadAt(extraPos, extra.data(), extraLength) != extraLength) extra.clear();
   h.flags = Get16(raw + 6);
   h.method = Get16(raw + 8);
   h.dateTime = Get32(raw + 10);
-  bool deferred = (h.flags & kFlagDataDescriptor) != 0;
-  h.crc = deferred ? 0 : Get32(raw + 14);
-  h.compressedSize = deferred ? kDeferredSize : Get32(raw + 18);
-  h.uncompressedSize = deferred ? kDeferredSize : Get32(raw + 22);
-  h.dataPos = headerOffset + kLocalHeaderSize + Get16(raw + 26) + Get16(raw + 28);
+  h.mtime = ExtraModificationTime(extra.data(), extra.size());
+  h.dataPos = extraPos + extraLength;
+  if ((h.flags & kFlagDataDescriptor) != 0) {
+    h.crc = 0;
+    h.compressedSize = kDeferredSize;
+    h.uncompressedSize = kDeferredSize;
+    return true;
+  }
+  uint64_t compressed = Get32(raw + 18), size = Get32(raw + 22);
+  Zip64Values need{size == kPlaceholder32, compressed == kPlaceholder32, false};
+  ApplyZip64Extra(extra.data(), extra.size(), need, &size, &compressed, nullptr);
+  h.crc = Get32(raw + 14);
+  h.compressedSize = Clamp32(compressed, kPlaceholder32);
+  h.uncompressedSize = Clamp32(size, kPlaceholder32);
+  h.sizeLimit = size;
   return true;
+}
+
+// Where the local header defers what it should say, the directory says it: the compressed size
+// (so that stored and shrunk entries know where their data ends, as other readers do) and the
+// size the data may inflate to. A host that calls UNZIPFILE itself is taken at its record when
+// SETZIPREC gave the entry of this header.
+void TakeDirectorySizes(LocalHeader& h, const CentralEntry* central, int64_t headerOffset) {
+  if ((h.flags & kFlagDataDescriptor) == 0) return;
+  if (central != nullptr) {
+    h.compressedSize = Clamp32(central->compressedSize, kDeferredSize - 1);
+    h.sizeLimit = central->size;
+    return;
+  }
+  const ZipEntryRec& rec = State().currentEntry;
+  if (rec.FileName[0] != '\0' && static_cast<uint32_t>(rec.HeaderOffset) == headerOffset &&
+      static_cast<uint32_t>(rec.Size) != kPlaceholder32) {
+    h.sizeLimit = static_cast<uint32_t>(rec.Size);
+  }
 }
 
 bool MethodSupported(uint16_t method) {
@@ -175,7 +216,7 @@ int CreateOutput(const OutputPath& out, OutputFile& file) {
 
 // Decodes into the created output, checks the CRC, and dates the file or removes it again.
 int16_t ExtractOpened(ExtractionIo& io, const File& archive, const LocalHeader& h, OutputFile& file,
-                      uint16_t wnd, uint16_t id) {
+                      uint16_t wnd, uint16_t id, const CentralEntry* central) {
   FileInput input(archive.Fd());
   FileOutput output(file.Fd());
   EntrySetup setup;
@@ -183,6 +224,7 @@ int16_t ExtractOpened(ExtractionIo& io, const File& archive, const LocalHeader& 
   setup.output = &output;
   setup.compressedSize = h.compressedSize;
   setup.uncompressedSize = h.uncompressedSize;
+  setup.sizeLimit = h.sizeLimit;
   setup.flags = h.flags;
   setup.wnd = wnd;
   setup.id = id;
@@ -190,17 +232,23 @@ int16_t ExtractOpened(ExtractionIo& io, const File& archive, const LocalHeader& 
   io.BeginEntry(setup);
   io.PumpMessages();
   int16_t result = Decode(io, h.method);
+  // Data past the size the archive gives is refused as damage (it is what a zip bomb does).
+  if (io.SizeExceeded()) result = KORVEX_E_BAD_DATA;
   uint32_t expected = h.crc;
-  if (result == 0 && (h.flags & kFlagDataDescriptor) != 0) expected = io.ReadDescriptorCrc(io.FinalCrc());
+  if (result == 0 && (h.flags & kFlagDataDescriptor) != 0) {
+    uint32_t described = io.ReadDescriptorCrc(io.FinalCrc());
+    expected = central != nullptr ? central->crc : described;
+  }
   if (result == 0 && io.FinalCrc() != expected) result = KORVEX_E_CRC;
   if (result != 0) {
     file.Remove();
     return result;
   }
   io.SendFinalProgress();
-  file.SetDosDateTime(h.dateTime);
-  file.Close();
-  return 0;
+  std::optional<int64_t> mtime = h.mtime ? h.mtime : central != nullptr ? central->mtime : std::nullopt;
+  if (mtime) file.SetUnixTime(*mtime);
+  else file.SetDosDateTime(h.dateTime);
+  return file.Commit() ? 0 : KORVEX_E_CREATE;
 }
 
 }  // namespace
@@ -208,7 +256,7 @@ int16_t ExtractOpened(ExtractionIo& io, const File& archive, const LocalHeader& 
 uint32_t LastPumpTick() { return Io().LastPumpTick(); }
 
 int16_t UnzipEntry(const std::string& zipName, const OutputPath& out, int64_t headerOffset,
-                   uint16_t wnd, uint16_t id) {
+                   uint16_t wnd, uint16_t id, const CentralEntry* central) {
   switch (AskOverwrite(out)) {
     case Answer::Skip: return 0;
     case Answer::Abort: return KORVEX_E_ABORTED;
@@ -224,6 +272,7 @@ int16_t UnzipEntry(const std::string& zipName, const OutputPath& out, int64_t he
   if (!archive.IsOpen() || IsFolder(zipName)) return KORVEX_E_READ;
   LocalHeader h;
   if (!ReadLocalHeader(archive, headerOffset, h)) return KORVEX_E_BAD_DATA;
+  TakeDirectorySizes(h, central, headerOffset);
   if (!MethodSupported(h.method)) return KORVEX_E_METHOD;
   if (h.flags & kFlagEncrypted) return KORVEX_E_ENCRYPTED;
   if (!archive.Seek(h.dataPos)) return KORVEX_E_READ;
@@ -235,7 +284,7 @@ int16_t UnzipEntry(const std::string& zipName, const OutputPath& out, int64_t he
 
   LibraryState& s = State();
   if (s.reportFunc) s.reportFunc(out.Text().c_str(), &s.currentEntry, -2, -2);
-  int16_t result = ExtractOpened(io.Get(), archive, h, file, wnd, id);
+  int16_t result = ExtractOpened(io.Get(), archive, h, file, wnd, id, central);
   archive.Close();
   busy.Leave();
   EndNotifications(out.Text());

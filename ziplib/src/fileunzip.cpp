@@ -10,25 +10,29 @@
 #include "directory.h"
 #include "entrypath.h"
 #include "extract.h"
+#include "layout.h"
+#include "output.h"
 #include "state.h"
 
 namespace korvex {
 namespace {
 
 constexpr uint16_t kEscapeKey = 27;
-// HandleEntry's answer for an entry that is passed over (UNZIPFILE's own codes include 1).
-constexpr int32_t kPassedOver = INT32_MIN;
 
 std::string CurrentFolder() {
   char buf[PATH_MAX];
   return ::getcwd(buf, sizeof buf) != nullptr ? std::string(buf) : std::string(".");
 }
 
+}  // namespace
+
 std::string TargetFolder(const std::string& targetDir) {
   std::string target = targetDir.empty() ? CurrentFolder() : targetDir;
   if (target.back() != '/') target += '/';
   return target;
 }
+
+namespace {
 
 std::string NormalisedMask(const std::string& mask) {
   std::string upper = UpperAscii(mask.empty() ? std::string("*.*") : mask);
@@ -46,24 +50,33 @@ void RemoveCallbacks() {
 // 0 = done (counts), kPassedOver, else the failure code of UNZIPFILE.
 int32_t HandleEntry(const ZipEntryRec& rec, int64_t offset, const std::string& mask,
                     const std::string& zipName, const std::string& target) {
+  State().currentEntry = rec;
+  if (!MatchesMask(UpperAscii(FullEntryName(rec)), mask)) return kPassedOver;
+  return ExtractBelowTarget(rec, offset, zipName, target);
+}
+
+}  // namespace
+
+int32_t ExtractBelowTarget(const ZipEntryRec& rec, int64_t offset, const std::string& zipName,
+                           const std::string& target) {
   LibraryState& s = State();
   s.currentEntry = rec;
   std::string name = FullEntryName(rec);
-  if (!MatchesMask(UpperAscii(name), mask)) return kPassedOver;
   int64_t headerOffset = int64_t{static_cast<uint32_t>(rec.HeaderOffset)} + offset;
   bool recurse = s.recurseDirs != 0;
   if (!recurse && IsFolderEntryName(name)) return 0;
   std::optional<std::string> below = EntryPathBelowTarget(name, recurse);
   if (!below) return kPassedOver;
+  // A name the system would read otherwise (a NUL inside it) is never opened.
+  OutputPath out = OutputPath::Below(target, *below);
+  if (out.Refused()) return kPassedOver;
   user::SetCursor(s.waitCursor);
-  int16_t result = UnzipEntry(zipName, OutputPath::Below(target, *below), headerOffset, 0, kEscapeKey);
+  int16_t result = UnzipEntry(zipName, out, headerOffset, 0, kEscapeKey, CurrentCentralEntry(rec));
   user::SetCursor(s.arrowCursor);
   // UNZIPFILE's 1 (an invalid deflate block header) would read as a count of one entry here;
   // it is reported as the corrupt data it is.
   return result == KORVEX_E_BAD_BLOCK_HEADER ? KORVEX_E_BAD_DATA : result;
 }
-
-}  // namespace
 
 int32_t FileUnzip(int64_t offset, int64_t endPos, const std::string& mask, const std::string& zipName,
                   const std::string& targetDir, ZipReportFunc report, ZipQuestionFunc question) {
@@ -73,7 +86,9 @@ int32_t FileUnzip(int64_t offset, int64_t endPos, const std::string& mask, const
   s.reportFunc = nullptr;
   std::string target = TargetFolder(targetDir);
   std::string upperMask = NormalisedMask(mask);
-  if (!IsZip(zipName, offset)) return KORVEX_E_NOT_ZIP;
+  if (!IsZip(zipName, offset) && !IsPrefixedZip(zipName, offset, endPos)) return KORVEX_E_NOT_ZIP;
+  // Entries that share bytes are refused before anything is written.
+  if (CheckLayout(zipName, offset, endPos).found) return KORVEX_E_BAD_DATA;
   s.reportFunc = report;
   s.questionFunc = question;
 

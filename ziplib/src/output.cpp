@@ -1,8 +1,10 @@
 #include "output.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +26,11 @@ std::vector<std::string> SplitFolders(const std::string& path) {
 
 // Enters `name` below `dir` (closing `dir`), creating it when asked. -1 with errno on failure.
 int EnterFolder(int dir, const std::string& name, bool create, bool follow) {
+  if (!IsSystemName(name)) {
+    ::close(dir);
+    errno = EINVAL;
+    return -1;
+  }
   int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW);
   int next = ::openat(dir, name.c_str(), flags);
   if (next < 0 && errno == ENOENT && create) {
@@ -37,7 +44,28 @@ int EnterFolder(int dir, const std::string& name, bool create, bool follow) {
   return next;
 }
 
+// A name for the new data beside the file it will replace, hidden and unlikely to be taken.
+std::string TemporaryName() {
+  static std::mt19937_64 rng{std::random_device{}()};
+  char buf[40];
+  std::snprintf(buf, sizeof buf, ".korvex-%016llx.part", static_cast<unsigned long long>(rng()));
+  return buf;
+}
+
 }  // namespace
+
+bool IsSystemName(const std::string& name) {
+  return !name.empty() && name.find('\0') == std::string::npos;
+}
+
+void OutputPath::CheckNames() {
+  auto bad = [this](const std::string& name) {
+    return !IsSystemName(name) || (confined_ && name == "..");
+  };
+  refused_ = !leaf_.empty() && bad(leaf_);
+  for (const std::string& name : folders_) refused_ = refused_ || bad(name);
+  for (const std::string& name : baseFolders_) refused_ = refused_ || !IsSystemName(name);
+}
 
 OutputPath OutputPath::FromHostPath(const std::string& path) {
   OutputPath out;
@@ -52,6 +80,7 @@ OutputPath OutputPath::FromHostPath(const std::string& path) {
     out.leaf_ = out.folders_.back();
     out.folders_.pop_back();
   }
+  out.CheckNames();
   return out;
 }
 
@@ -68,10 +97,15 @@ OutputPath OutputPath::Below(const std::string& base, const std::string& relativ
     out.leaf_ = out.folders_.back();
     out.folders_.pop_back();
   }
+  out.CheckNames();
   return out;
 }
 
 int OutputPath::OpenParent(bool create) const {
+  if (refused_) {
+    errno = EINVAL;
+    return -1;
+  }
   int dir = ::open(absolute_ ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   for (const std::string& name : baseFolders_) {
     if (dir < 0) return dir;
@@ -106,7 +140,7 @@ bool OutputPath::CreateFolders() const {
 }
 
 OutputFile::~OutputFile() {
-  Close();
+  Remove();
   if (parent_ >= 0) ::close(parent_);
 }
 
@@ -115,22 +149,27 @@ int OutputFile::Create(const OutputPath& path, bool createFolders) {
   int parent = path.OpenParent(createFolders);
   if (parent < 0) return errno;
   struct stat st {};
-  if (::fstatat(parent, path.Leaf().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)) {
-    // Replace rather than truncate: a link (symbolic or hard) of this name must not carry the
-    // data to a file somewhere else.
-    ::unlinkat(parent, path.Leaf().c_str(), 0);
-  }
-  int fd = ::openat(parent, path.Leaf().c_str(),
-                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    int saved = errno;
+  if (::fstatat(parent, path.Leaf().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
     ::close(parent);
-    return saved;
+    return EISDIR;
   }
-  parent_ = parent;
-  fd_ = fd;
-  leaf_ = path.Leaf();
-  return 0;
+  // The data goes to a new file beside the old one, which it replaces only once it is complete:
+  // a failure or a kill part way leaves the old file (or none) under the name, never a part.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temporary = TemporaryName();
+    int fd = ::openat(parent, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      parent_ = parent;
+      fd_ = fd;
+      leaf_ = path.Leaf();
+      temporary_ = temporary;
+      return 0;
+    }
+    if (errno != EEXIST) break;
+  }
+  int saved = errno;
+  ::close(parent);
+  return saved;
 }
 
 void OutputFile::Close() {
@@ -138,10 +177,26 @@ void OutputFile::Close() {
   fd_ = -1;
 }
 
+bool OutputFile::Commit() {
+  Close();
+  if (parent_ < 0 || temporary_.empty()) return false;
+  // A rename replaces the name itself: a link of that name is replaced, never written through.
+  bool moved = ::renameat(parent_, temporary_.c_str(), parent_, leaf_.c_str()) == 0;
+  if (!moved) ::unlinkat(parent_, temporary_.c_str(), 0);
+  temporary_.clear();
+  return moved;
+}
+
 void OutputFile::Remove() {
   Close();
-  if (parent_ >= 0 && !leaf_.empty()) ::unlinkat(parent_, leaf_.c_str(), 0);
-  leaf_.clear();
+  if (parent_ >= 0 && !temporary_.empty()) ::unlinkat(parent_, temporary_.c_str(), 0);
+  temporary_.clear();
+}
+
+void OutputFile::SetUnixTime(int64_t seconds) {
+  if (fd_ < 0) return;
+  struct timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+  ::futimens(fd_, times);
 }
 
 void OutputFile::SetDosDateTime(uint32_t dosDateTime) {

@@ -222,7 +222,8 @@ TEST(Directory, EmbeddedArchiveOffsetsAndSizes) {
   EXPECT_EQ(GETZIPINFO(joined.c_str(), 1000, end, nullptr), 2);
   // Without EndPos the stored directory offset is taken as it is, which misses the directory.
   EXPECT_EQ(GETZIPINFO(joined.c_str(), 1000, 0, nullptr), 0);
-  EXPECT_EQ(GETZIPINFO(joined.c_str(), 0, 0, nullptr), -1);
+  // Without an Offset the archive is found behind the bytes in front of it, through its directory.
+  EXPECT_EQ(GETZIPINFO(joined.c_str(), 0, 0, nullptr), 2);
   EXPECT_EQ(GETZIPINFO("", 0, 0, nullptr), -1);
 
   static std::vector<std::string> seen;

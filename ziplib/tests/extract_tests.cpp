@@ -134,10 +134,13 @@ TEST_F(Extraction, ProgressMessagesNestingAndCancel) {
   // After the extraction the library is free again.
   EXPECT_EQ(UNZIPFILE(zip.c_str(), nestedOut.c_str(), HeaderOffset(zip, "b.txt"), 0, 0), 0);
 
+  // A cancelled overwrite leaves the file that was there, and nothing beside it.
   cancel = true;
   percentages.clear();
+  std::vector<uint8_t> before = ReadBytes(out);
   EXPECT_EQ(UNZIPFILE(zip.c_str(), out.c_str(), offset, wnd, 77), KORVEX_E_CANCELLED);
-  EXPECT_FALSE(fs::exists(out));
+  EXPECT_TRUE(ReadBytes(out) == before);
+  EXPECT_EQ(Tree(dir.Path()).size(), 3u);  // the archive, the two outputs and nothing else
   EXPECT_LT(percentages.back(), 100);
 }
 
@@ -291,8 +294,9 @@ TEST_F(Extraction, DataDescriptorCrcIsChecked) {
     }
   }
   WriteBytes(dir.Path() / "bad.zip", bytes);
-  EXPECT_EQ(UNZIPFILE(dir.Str("bad.zip").c_str(), out.c_str(), 0, 0, 0), KORVEX_E_CRC);
-  EXPECT_FALSE(fs::exists(out));
+  std::string fresh = dir.Str("fresh.txt");
+  EXPECT_EQ(UNZIPFILE(dir.Str("bad.zip").c_str(), fresh.c_str(), 0, 0, 0), KORVEX_E_CRC);
+  EXPECT_FALSE(fs::exists(fresh));
 }
 
 TEST_F(Extraction, UnsupportedAndEncryptedCreateNothing) {

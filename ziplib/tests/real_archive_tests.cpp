@@ -55,7 +55,7 @@ const RealArchive kArchives[] = {
     {"generated/7z-bzip2.zip", -6, nullptr},
     {"generated/7z-lzma.zip", -6, nullptr},
     {"generated/py-mixed.zip", 11, nullptr},
-    {"generated/py-stream.zip", -3, "readme.txt"},  // a stored entry with deferred sizes
+    {"generated/py-stream.zip", 2, nullptr},  // a stored entry with deferred sizes: the directory has them
 };
 
 class RealArchives : public testing::TestWithParam<RealArchive> {};

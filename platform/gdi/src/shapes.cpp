@@ -3,11 +3,16 @@
 // by sampling pixel centres, then the outline is drawn with the selected pen.
 #include "canvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace gdi::detail {
 
+// Scan conversion with an active edge list: edges are sorted by their top, and a scan line
+// looks only at the edges that cross it, so a shape of many edges (a large ellipse has tens of
+// thousands) costs its crossings per line rather than all its edges per line.
 void FillPolygons(Canvas& canvas, const POINT* points, const int* counts, int polygons, int fillMode, uint32_t pixel) {
   struct Edge { double x0, y0, x1, y1; int dir; };
   std::vector<Edge> edges;
@@ -27,13 +32,18 @@ void FillPolygons(Canvas& canvas, const POINT* points, const int* counts, int po
   }
   if (edges.empty()) return;
   top = std::max(top, canvas.area.top), bottom = std::min(bottom, canvas.area.bottom);
+  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
   struct Cross { double x; int dir; };
   std::vector<Cross> crossings;
+  std::vector<const Edge*> active;
+  size_t next = 0;
   for (int y = top; y < bottom; ++y) {
     const double cy = y + 0.5;
+    while (next < edges.size() && edges[next].y0 <= cy) active.push_back(&edges[next++]);
+    std::erase_if(active, [cy](const Edge* e) { return cy >= e->y1; });
     crossings.clear();
-    for (const Edge& e : edges)
-      if (cy >= e.y0 && cy < e.y1) crossings.push_back(Cross{e.x0 + (cy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir});
+    for (const Edge* e : active)
+      crossings.push_back(Cross{e->x0 + (cy - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0), e->dir});
     std::sort(crossings.begin(), crossings.end(), [](const Cross& a, const Cross& b) { return a.x < b.x; });
     int winding = 0;
     for (size_t i = 0; i + 1 < crossings.size(); ++i) {

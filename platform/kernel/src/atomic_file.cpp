@@ -33,15 +33,14 @@ std::filesystem::path followLink(const std::string& path) {
   return target;
 }
 
-// A new file beside `target` with a name of its own, created with the usual 0666 less the
-// umask (mkstemp would make it private).
-int createTemporary(const std::string& target, std::string& name) {
+// A new file beside `target` with a name of its own, created with `mode` less the umask.
+int createTemporary(const std::string& target, std::string& name, mode_t mode) {
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, ".%08x~", unsigned(random()));
     name = target + suffix;
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -49,7 +48,7 @@ int createTemporary(const std::string& target, std::string& name) {
 
 }  // namespace
 
-bool ReplaceFileAtomically(const std::string& path, std::string_view contents) {
+bool ReplaceFileAtomically(const std::string& path, std::string_view contents, FileAccess access) {
   if (path.empty()) return false;
   std::filesystem::path target = followLink(path);
   struct stat existing{};
@@ -57,10 +56,14 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view contents) {
   if (exists && !S_ISREG(existing.st_mode)) return false;
 
   std::string temp;
-  int fd = createTemporary(target.string(), temp);
+  const bool ownerOnly = access == FileAccess::OwnerOnly;
+  int fd = createTemporary(target.string(), temp, ownerOnly ? 0600 : 0666);
   if (fd < 0) return false;
   bool ok = writeAll(fd, contents);
-  if (ok && exists) ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
+  if (ok && ownerOnly)
+    ok = ::fchmod(fd, 0600) == 0;
+  else if (ok && exists)
+    ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
   ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;

@@ -64,7 +64,8 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 }
 
 bool WritePrivateProfileString(std::string_view section, std::optional<std::string_view> key,
-                               std::optional<std::string_view> value, const std::string& file) {
+                               std::optional<std::string_view> value, const std::string& file,
+                               FileAccess access) {
   std::error_code ec;
   bool exists = std::filesystem::exists(file, ec);
   auto contents = readWholeFile(file);
@@ -79,7 +80,7 @@ bool WritePrivateProfileString(std::string_view section, std::optional<std::stri
   } else {
     profile.set(sectionText, withoutLineBreaks(*key), withoutLineBreaks(*value));
   }
-  return ReplaceFileAtomically(file, profile.text());
+  return ReplaceFileAtomically(file, profile.text(), access);
 }
 
 }  // namespace kernel

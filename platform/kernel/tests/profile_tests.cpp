@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -154,6 +155,24 @@ TEST_F(ProfileFile, AtomicReplaceKeepsModeFollowsLinksAndRefusesFolders) {
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms(0640));
   EXPECT_FALSE(kernel::ReplaceFileAtomically(folder.string(), "x"));
   EXPECT_FALSE(kernel::ReplaceFileAtomically((folder / "no" / "such.ini").string(), "x"));
+}
+
+TEST_F(ProfileFile, OwnerOnlyFilesEndWith0600NewOrOldOthersKeepTheirs) {
+  const mode_t savedMask = ::umask(022);
+  WritePrivateProfileString("S", "k", "v", file, kernel::FileAccess::OwnerOnly);
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms(0600));
+  fs::permissions(file, fs::perms(0644));
+  WritePrivateProfileString("S", "k", "w", file, kernel::FileAccess::OwnerOnly);
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms(0600));
+  EXPECT_EQ(get("S", "k"), "w");
+
+  std::string other = (folder / "other.ini").string();
+  WritePrivateProfileString("S", "k", "v", other);
+  EXPECT_EQ(fs::status(other).permissions() & fs::perms::all, fs::perms(0644));
+  fs::permissions(other, fs::perms(0604));
+  WritePrivateProfileString("S", "k", "w", other);
+  EXPECT_EQ(fs::status(other).permissions() & fs::perms::all, fs::perms(0604));
+  ::umask(savedMask);
 }
 
 }  // namespace

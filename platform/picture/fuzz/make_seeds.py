@@ -144,10 +144,10 @@ def gem_op(opcode, points=(), ints=(), sub=0):
         f"<{len(points)}h", *points) + struct.pack(f"<{len(ints)}h", *ints)
 
 
-def gem(ops, window=(0, 0, 1000, 1000)):
+def gem(ops, window=(0, 0, 1000, 1000), page=254):
     llx, lly, urx, ury = window
     header = struct.pack("<4H4h2h4hH", 0xFFFF, 15, 0, 2, min(llx, urx), min(lly, ury),
-                         max(llx, urx), max(lly, ury), 254, 254, llx, lly, urx, ury, 0)
+                         max(llx, urx), max(lly, ury), page, page, llx, lly, urx, ury, 0)
     return header + b"".join(ops) + struct.pack("<H", 0xFFFF)
 
 
@@ -172,10 +172,40 @@ def gem_seeds():
     return {"shapes.gem": gem(ops), "raster-coordinates.gem": gem(ops, (0, 1000, 1000, 0))}
 
 
+def placed_wmf(records, side_units, pixels):
+    """A placeable metafile whose box of side_units is pixels wide on a 96 dpi screen."""
+    body = b"".join(records) + struct.pack("<IH", 3, 0)
+    header = struct.pack("<HHHIHIH", 1, 9, 0x300, 9 + len(body) // 2, 8, 64, 0)
+    inch = side_units * 96 // pixels
+    return struct.pack("<IH4hHIH", 0x9AC6CDD7, 0, 0, 0, side_units, side_units, inch, 0, 0) + header + body
+
+
+def metafile_bombs():
+    """Drawings that cost far more than their size: the drawing budget must stop each of them
+    (the fuzz target lowers it, and the pictures stay under its 4 Mi pixel limit)."""
+    ellipses = [gem_op(23, ints=(1,))] + [gem_op(11, (16000, 16000, 32767, 32767), (0, 3600), 5)] * 100
+    zigzag = [wmf_record(0x02FC, 0, 0x00FF, 0, 0), wmf_record(0x012D, 0),
+              wmf_record(0x0324, 4000, *[v for i in range(4000) for v in (i % 2000, 1999 if i % 2 else 0)])]
+    wide_pen = [wmf_record(0x02FA, 0, 3000, 0, 0x7F00, 0), wmf_record(0x012D, 0),
+                wmf_record(0x0325, 200, *[v for i in range(200) for v in (3000 if i % 2 else 0, i * 15)])]
+    text = b"W" * 400
+    giant_text = [wmf_record(0x02FB, -3000, 0, 0, 0, 400, 0, 0, 0, 0), wmf_record(0x012D, 0),
+                  wmf_record(0x0521, len(text), *struct.unpack(f"<{len(text) // 2}h", text), 0, 0)]
+    return {
+        "bomb-ellipses.gem": gem(ellipses, (0, 0, 32767, 32767), 5290),
+        "bomb-zigzag.wmf": placed_wmf(zigzag, 2000, 2000),
+        "bomb-wide-pen.wmf": placed_wmf(wide_pen, 3000, 2000),
+        "bomb-giant-text.wmf": placed_wmf(giant_text, 3000, 2000),
+    }
+
+
 def main():
     families = {"fuzz_jpeg": jpeg_seeds(), "fuzz_png": png_seeds(), "fuzz_gif": gif_seeds(),
                 "fuzz_tiff": tiff_seeds(), "fuzz_webp": webp_seeds(), "fuzz_wmf": wmf_seeds(),
                 "fuzz_gem": gem_seeds()}
+    families["fuzz_metafile"] = {**metafile_bombs(), "shapes.wmf": families["fuzz_wmf"]["shapes.wmf"],
+                                 "text.wmf": families["fuzz_wmf"]["text.wmf"],
+                                 "shapes.gem": families["fuzz_gem"]["shapes.gem"]}
     for target, seeds in families.items():
         for name, data in seeds.items():
             write(target, name, data)

@@ -57,6 +57,11 @@ inline constexpr int kMaxSide = 32767;
 std::uint64_t MaxPixels();
 void SetMaxPixels(std::uint64_t pixels);  // 0 restores the default (128 Mi pixels, 512 MiB)
 
+// The work a metafile's drawing may cost, in the units of metafile_canvas.h (pixels written,
+// about). Process-wide like MaxPixels(), and lowered by fuzz targets for the same reason.
+std::uint64_t MetafileWorkBudget();
+void SetMetafileWorkBudget(std::uint64_t units);  // 0 restores the default (2^31: ~2 s)
+
 // Checks a header's sides before anything is allocated: a side of zero or less is 20010, a side
 // past kMaxSide or a pixel count past MaxPixels() is 20002. Call it with the header's raw values
 // (64-bit, so no product or sign overflows on the way).
@@ -78,10 +83,17 @@ enum class Sniff {
 using Bytes = std::span<const std::uint8_t>;
 using SniffFn = Sniff (*)(Bytes data);
 using DecodeFn = Image (*)(Bytes data, const std::filesystem::path& path);
+// The picture's own size (as it is to be seen), for a decoder that may decode it smaller.
+struct StoredSize {
+  int width = 0;
+  int height = 0;
+};
+using DecodeForFn = Image (*)(Bytes data, TargetSize target, StoredSize* stored);
 
 // One format. name is what `--info` prints ("BMP", "Utah RLE", "JPEG"); extensions are lower
 // case without the dot. sniff sees the whole file (it usually looks only at the first bytes) and
-// must tolerate any length, including 0.
+// must tolerate any length, including 0. decodeFor, where a format has one, decodes for a
+// target size (see DecodeFile in <picture/picture.h>).
 //
 // The registry picks a decoder thus: the first format (of those listing the file's extension,
 // then all) whose sniff is Certain; else the first format listing the extension whose sniff is
@@ -94,6 +106,7 @@ struct FormatEntry {
   std::span<const std::string_view> extensions;
   SniffFn sniff = nullptr;
   DecodeFn decode = nullptr;
+  DecodeForFn decodeFor = nullptr;  // decodes no larger than a target needs (JPEG); may be null
 };
 
 // The classic raster formats (src/classic/formats.cpp), in the order they are tried.

@@ -34,15 +34,30 @@ int FindOrientation(Bytes tiff) {
 
 }  // namespace
 
-int ExifOrientation(Bytes app1) {
-  static constexpr std::uint8_t kSignature[] = {'E', 'x', 'i', 'f', 0, 0};
-  if (app1.size() < sizeof kSignature || std::memcmp(app1.data(), kSignature, sizeof kSignature))
-    return 0;
+namespace {
+
+constexpr std::uint8_t kSignature[] = {'E', 'x', 'i', 'f', 0, 0};
+
+bool HasSignature(Bytes data) {
+  return data.size() >= sizeof kSignature && std::memcmp(data.data(), kSignature, sizeof kSignature) == 0;
+}
+
+int OrientationInTiff(Bytes tiff) {
   try {
-    return FindOrientation(app1.subspan(sizeof kSignature));
+    return FindOrientation(tiff);
   } catch (const forms::RuntimeError&) {
     return 0;  // a damaged EXIF block leaves the picture as stored
   }
+}
+
+}  // namespace
+
+int ExifOrientation(Bytes app1) {
+  return HasSignature(app1) ? OrientationInTiff(app1.subspan(sizeof kSignature)) : 0;
+}
+
+int ExifBlockOrientation(Bytes exif) {
+  return OrientationInTiff(HasSignature(exif) ? exif.subspan(sizeof kSignature) : exif);
 }
 
 Image ApplyOrientation(const Image& stored, int orientation) {

@@ -175,6 +175,7 @@ private:
     const auto points = Points(rec);
     if (points.size() < 2) return;
     UseLinePen();
+    canvas_.ChargeLines(points.data(), points.size(), false);
     gdi::Polyline(canvas_.dc(), points.data(), int(points.size()));
     drew_ = true;
   }
@@ -183,6 +184,8 @@ private:
     const auto points = Points(rec);
     if (points.size() < 2) return;
     UseFill(attr_.perimeter);
+    canvas_.ChargePolygons(points.data(), points.size());
+    canvas_.ChargeLines(points.data(), points.size(), true);
     gdi::Polygon(canvas_.dc(), points.data(), int(points.size()));
     drew_ = true;
   }
@@ -193,6 +196,7 @@ private:
     canvas_.UsePen({gdi::PS_SOLID, 1, colour});
     const gdi::HDC dc = canvas_.dc();
     for (const gdi::POINT& p : Points(rec)) {
+      canvas_.ChargeBox(p.x - half, p.y - half, p.x + half, p.y + half, false);
       if (attr_.markerType == 1) {
         gdi::SetPixel(dc, p.x, p.y, colour);
       } else if (attr_.markerType == 4) {
@@ -216,6 +220,7 @@ private:
   void Bar(const Record& rec, bool outline) {
     const gdi::RECT r = Box(rec);
     UseFill(outline);
+    canvas_.ChargeBox(r.left, r.top, r.right, r.bottom, true);
     gdi::Rectangle(canvas_.dc(), r.left, r.top, r.right, r.bottom);
     drew_ = true;
   }
@@ -232,10 +237,13 @@ private:
     const int l = canvas_.Clamp(c.x - rx), t = canvas_.Clamp(c.y - ry), r = canvas_.Clamp(c.x + rx + 1),
               b = canvas_.Clamp(c.y + ry + 1);
     const gdi::POINT s = OnEllipse(c, rx, ry, begin), e = OnEllipse(c, rx, ry, end);
+    const bool arc = sub == 2 || sub == 6;
+    if (arc) UseLinePen(); else UseFill(attr_.perimeter);
+    canvas_.ChargeBox(l, t, r, b, !arc);
     switch (sub) {
-      case 2: case 6: UseLinePen(); gdi::Arc(dc, l, t, r, b, s.x, s.y, e.x, e.y); break;
-      case 3: case 7: UseFill(attr_.perimeter); gdi::Pie(dc, l, t, r, b, s.x, s.y, e.x, e.y); break;
-      default: UseFill(attr_.perimeter); gdi::Ellipse(dc, l, t, r, b); break;
+      case 2: case 6: gdi::Arc(dc, l, t, r, b, s.x, s.y, e.x, e.y); break;
+      case 3: case 7: gdi::Pie(dc, l, t, r, b, s.x, s.y, e.x, e.y); break;
+      default: gdi::Ellipse(dc, l, t, r, b); break;
     }
     drew_ = true;
   }
@@ -262,6 +270,7 @@ private:
         const gdi::RECT r = Box(rec);
         const int corner = std::max(2, std::min(r.right - r.left, r.bottom - r.top) / 4);
         if (rec.sub == 8) { UseLinePen(); canvas_.UseBrush({true, 0}); } else { UseFill(attr_.perimeter); }
+        canvas_.ChargeBox(r.left, r.top, r.right, r.bottom, true);
         gdi::RoundRect(canvas_.dc(), r.left, r.top, r.right, r.bottom, corner, corner);
         drew_ = true;
         break;
@@ -287,6 +296,7 @@ private:
     font.underline = attr_.textEffects & 8;
     const gdi::HDC dc = canvas_.dc();
     canvas_.UseFont(font);
+    canvas_.ChargeText(text.size());
     gdi::SetTextColor(dc, Colour(attr_.textColour));
     gdi::SetBkMode(dc, gdi::TRANSPARENT);
     gdi::SIZE extent;

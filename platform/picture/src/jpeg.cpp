@@ -1,11 +1,14 @@
 // JPEG through libjpeg-turbo: baseline, progressive, greyscale, RGB, and Adobe CMYK/YCCK, decoded
-// straight into the surface layout; the EXIF orientation tag is applied afterwards.
+// straight into the surface layout; the EXIF orientation tag is applied afterwards. For a target
+// size, a large photograph decodes at the smallest of libjpeg's scales (n/8) that covers it.
 #include "library_formats.h"
 
 #include "exif_orientation.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <optional>
 #include <jpeglib.h>
 #include <jerror.h>
 
@@ -49,6 +52,7 @@ struct Decoder {
   std::vector<JSAMPLE> cmykRow;  // here, not in a frame that a longjmp could leave
   bool headerRead = false;
   int orientation = 1;
+  std::optional<TargetSize> target;
 
   Decoder() {
     cinfo.err = jpeg_std_error(&errors.base);
@@ -123,6 +127,29 @@ int OrientationOf(const jpeg_decompress_struct& cinfo) {
   return 1;
 }
 
+// The eighths (1..8) at which a picture of this size still covers the target both ways, the
+// target turned as the picture will be; 8 unless the picture is at least twice the target.
+unsigned EighthsFor(std::uint64_t width, std::uint64_t height, TargetSize target, int orientation) {
+  std::uint64_t wanted = std::uint64_t(std::max(1, target.width)), wantedHigh = std::uint64_t(std::max(1, target.height));
+  if (orientation >= 5) std::swap(wanted, wantedHigh);
+  if (width < 2 * wanted || height < 2 * wantedHigh) return 8;
+  unsigned eighths = 1;
+  while (eighths < 8 && (width * eighths < wanted * 8 || height * eighths < wantedHigh * 8)) ++eighths;
+  return eighths;
+}
+
+// For a target the pixel limit holds for the size decoded, not the file's: libjpeg then works
+// on a few rows at a time, except for progressive files, whose coefficients it holds whole.
+// Their memory is capped at what a picture of the limit would take (past it libjpeg stops with
+// "backing store not supported", which is 20002 here).
+void ScaleForTarget(Decoder& d) {
+  const unsigned eighths = EighthsFor(d.cinfo.image_width, d.cinfo.image_height, *d.target, d.orientation);
+  d.cinfo.scale_num = eighths;
+  d.cinfo.scale_denom = 8;
+  d.cinfo.mem->max_memory_to_use = long(std::min<std::uint64_t>(4 * MaxPixels(), 1ull << 40));
+  jpeg_calc_output_dimensions(&d.cinfo);
+}
+
 // Everything that can make libjpeg call error_exit runs here, between the setjmp and a return;
 // nothing in this frame needs a destructor. False when libjpeg failed.
 bool RunDecoder(Decoder& d, Bytes data) {
@@ -131,7 +158,12 @@ bool RunDecoder(Decoder& d, Bytes data) {
   d.orientation = OrientationOf(d.cinfo);  // the saved markers go with jpeg_finish_decompress
   const bool cmyk = IsCmyk(d.cinfo);
   d.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
-  d.image = MakeImage(d.cinfo.image_width, d.cinfo.image_height, d.cinfo.num_components * 8);
+  if (d.target) {
+    ScaleForTarget(d);
+    d.image = MakeImage(d.cinfo.output_width, d.cinfo.output_height, d.cinfo.num_components * 8);
+  } else {
+    d.image = MakeImage(d.cinfo.image_width, d.cinfo.image_height, d.cinfo.num_components * 8);
+  }
   jpeg_start_decompress(&d.cinfo);
   if (cmyk)
     ReadCmykRows(d);
@@ -141,21 +173,31 @@ bool RunDecoder(Decoder& d, Bytes data) {
   return true;
 }
 
-Image DecodeJpeg(Bytes data, const std::filesystem::path&) {
+Image Decode(Bytes data, std::optional<TargetSize> target, StoredSize* stored) {
   Decoder d;
+  d.target = target;
   if (!RunDecoder(d, data)) {
     const int code = d.errors.base.msg_code;
-    if (code == JERR_IMAGE_TOO_BIG) Fail(error::kNoMemory, std::string("JPEG: ") + d.errors.message);
+    if (code == JERR_IMAGE_TOO_BIG || code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY) Fail(error::kNoMemory, std::string("JPEG: ") + d.errors.message);
     const bool truncated = d.errors.endedEarly || code == JERR_INPUT_EOF || code == JERR_INPUT_EMPTY;
     Fail(!d.headerRead && !truncated ? error::kBadHeader : error::kReadFailed,
          std::string("JPEG: ") + d.errors.message);
   }
   if (d.errors.endedEarly) Fail(error::kReadFailed, "JPEG: the file ends before its last scan");
+  if (stored) {
+    const bool turned = d.orientation >= 5;
+    stored->width = int(turned ? d.cinfo.image_height : d.cinfo.image_width);
+    stored->height = int(turned ? d.cinfo.image_width : d.cinfo.image_height);
+  }
   return d.orientation == 1 ? std::move(d.image) : ApplyOrientation(d.image, d.orientation);
 }
 
+Image DecodeJpeg(Bytes data, const std::filesystem::path&) { return Decode(data, std::nullopt, nullptr); }
+
+Image DecodeJpegFor(Bytes data, TargetSize target, StoredSize* stored) { return Decode(data, target, stored); }
+
 }  // namespace
 
-const FormatEntry kJpegFormat{"JPEG", kExtensions, SniffJpeg, DecodeJpeg};
+const FormatEntry kJpegFormat{"JPEG", kExtensions, SniffJpeg, DecodeJpeg, DecodeJpegFor};
 
 }  // namespace picture

@@ -11,6 +11,9 @@ namespace picture {
 namespace {
 constexpr std::uint64_t kDefaultMaxPixels = std::uint64_t(1) << 27;  // 512 MiB of 32-bit pixels
 std::atomic<std::uint64_t> maxPixels{kDefaultMaxPixels};
+// About two seconds of drawing at worst; the real metafiles we know spend under a thousandth.
+constexpr std::uint64_t kDefaultWorkBudget = std::uint64_t(1) << 31;
+std::atomic<std::uint64_t> workBudget{kDefaultWorkBudget};
 }  // namespace
 
 void Fail(int number, const std::string& detail) { throw forms::RuntimeError(number, detail); }
@@ -19,6 +22,12 @@ std::uint64_t MaxPixels() { return maxPixels.load(std::memory_order_relaxed); }
 
 void SetMaxPixels(std::uint64_t pixels) {
   maxPixels.store(pixels == 0 ? kDefaultMaxPixels : pixels, std::memory_order_relaxed);
+}
+
+std::uint64_t MetafileWorkBudget() { return workBudget.load(std::memory_order_relaxed); }
+
+void SetMetafileWorkBudget(std::uint64_t units) {
+  workBudget.store(units == 0 ? kDefaultWorkBudget : units, std::memory_order_relaxed);
 }
 
 void CheckDimensions(std::int64_t width, std::int64_t height) {

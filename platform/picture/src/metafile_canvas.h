@@ -8,6 +8,8 @@
 
 #include <gdi/gdi.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace picture {
@@ -58,7 +60,29 @@ public:
   void UseBrush(const BrushDescription& brush);
   void UseFont(const FontDescription& font);
 
+  // A picture's drawing has a budget of work. A few hundred bytes of records can ask for shapes
+  // each covering the whole picture many times over, with tens of thousands of edges: each
+  // drawing is charged what it will cost with the pen, brush and font selected now, before it is
+  // drawn, and a metafile that spends more than any real drawing needs is refused as damaged
+  // (20003). The costs count pixels written, edges met on scan lines and pen stamps; the budget
+  // is MetafileWorkBudget().
+  void ChargeLines(const gdi::POINT* points, std::size_t count, bool closed);  // with the pen
+  void ChargePolygons(const gdi::POINT* points, std::size_t count);  // the fill, any shape
+  // A rectangle, ellipse, rounded box, arc, pie or chord in this box, outlined, and filled with
+  // the brush when `filled` (not an arc).
+  void ChargeBox(int left, int top, int right, int bottom, bool filled);
+  // Blits (and the pixels of their source) and text backgrounds.
+  void ChargeArea(int left, int top, int right, int bottom, std::uint64_t sourcePixels = 0);
+  void ChargeText(std::size_t characters);  // with the font selected
+
 private:
+  void Charge(std::uint64_t units);
+  std::uint64_t RowsCovered(int top, int bottom) const;
+  std::uint64_t PenStamp() const;
+  bool HollowBrush() const { return brushChosen_ && brushMade_.hollow; }
+
+  Image& image_;
+  std::uint64_t budget_ = 0, spent_ = 0;
   int reach_ = 0;
   gdi::HDC dc_ = 0;
   gdi::HBITMAP bitmap_ = 0;
@@ -68,6 +92,7 @@ private:
   bool brushChosen_ = false;
   gdi::HFONT font_ = 0;
   PenDescription penMade_;
+  int penWidth_ = 1, fontHeight_ = 13, fontWidth_ = 0;
   BrushDescription brushMade_;
   FontDescription fontMade_;
 };

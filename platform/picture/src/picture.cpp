@@ -54,13 +54,19 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-DecodedPicture DecodeFile(const std::filesystem::path& path) {
+DecodedPicture DecodeFile(const std::filesystem::path& path) { return DecodeFile(path, std::nullopt); }
+
+DecodedPicture DecodeFile(const std::filesystem::path& path, std::optional<TargetSize> target) {
   const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
-  return DecodeBytes(bytes, path);
+  return DecodeBytes(bytes, path, target);
 }
 
 gdi::HBITMAP LoadPicture(const std::filesystem::path& path, PictureInfo* info) {
-  DecodedPicture decoded = DecodeFile(path);
+  return LoadPicture(path, std::nullopt, info);
+}
+
+gdi::HBITMAP LoadPicture(const std::filesystem::path& path, std::optional<TargetSize> target, PictureInfo* info) {
+  DecodedPicture decoded = DecodeFile(path, target);
   const int width = decoded.image.width, height = decoded.image.height;
   gdi::HBITMAP bitmap = gdi::CreateBitmapFromPixels(width, height, std::move(decoded.image.pixels));
   if (!bitmap) Fail(error::kNoMemory, "no bitmap handle left for " + path.string());

@@ -1,9 +1,11 @@
 // PNG through libpng: every colour type and depth expanded to 8-bit BGRA rows written straight
-// into the picture, alpha (and tRNS) then composited over black in place. Gamma chunks are not
+// into the picture, alpha (and tRNS) then composited over black in place; an eXIf chunk's
+// orientation is applied. Gamma chunks are not
 // applied: the stored values are shown, as the other viewers of our pictures show them.
 #include "library_formats.h"
 
 #include "alpha.h"
+#include "exif_orientation.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -81,7 +83,7 @@ bool RunDecoder(Decoder& d) {
   d.rows.resize(std::size_t(d.image.height));
   for (int y = 0; y < d.image.height; ++y) d.rows[std::size_t(y)] = reinterpret_cast<png_bytep>(d.image.row(y));
   png_read_image(d.png, d.rows.data());
-  png_read_end(d.png, nullptr);
+  png_read_end(d.png, d.info);  // into info: an eXIf chunk may follow the pixels
   return true;
 }
 
@@ -95,7 +97,11 @@ Image DecodePng(Bytes data, const std::filesystem::path&) {
     Fail(d.headerRead || d.endedEarly ? error::kReadFailed : error::kBadHeader,
          std::string("PNG: ") + d.message);
   for (uint32_t& p : d.image.pixels) p = OverBlack(p);
-  return std::move(d.image);
+  png_uint_32 exifSize = 0;
+  png_bytep exif = nullptr;
+  const int orientation =
+      png_get_eXIf_1(d.png, d.info, &exifSize, &exif) ? ExifBlockOrientation(Bytes(exif, exifSize)) : 0;
+  return orientation > 1 ? ApplyOrientation(d.image, orientation) : std::move(d.image);
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ const std::vector<FormatEntry>& AllFormats();
 const FormatEntry* ChooseFormat(Bytes data, std::string_view extension);
 
 // Chooses and decodes: the work of DecodeFile after the file has been read. 20013 when no
-// format reads it.
-DecodedPicture DecodeBytes(Bytes data, const std::filesystem::path& path);
+// format reads it. With a target, a format that can decode smaller for it does.
+DecodedPicture DecodeBytes(Bytes data, const std::filesystem::path& path,
+                           std::optional<TargetSize> target = std::nullopt);
 
 }  // namespace picture

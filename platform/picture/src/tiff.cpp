@@ -1,8 +1,11 @@
 // TIFF through libtiff: the first directory, read through libtiff's RGBA interface (bilevel,
-// grey, palette, RGB(A), CMYK, YCbCr; 1 to 16 bits), from memory. Only the compressions of the
-// classic set are accepted; the others (LZMA, WebP, ZSTD, ...) answer 20015 even where this
-// libtiff could read them, so every build reads the same files.
+// grey, palette, RGB(A), CMYK, YCbCr; 1 to 16 bits), or for CIE Lab through libtiff's Lab to XYZ
+// conversion (tiff_lab.h), from memory. Every compression this libtiff was built with is read
+// (Debian's has LZMA, ZSTD, WebP, JPEG and the classic ones); the others answer 20015.
 #include "library_formats.h"
+
+#include "exif_orientation.h"
+#include "tiff_lab.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -21,25 +24,6 @@ Sniff SniffTiff(Bytes data) {
   const bool little = data[0] == 'I' && data[1] == 'I' && (data[2] == 42 || data[2] == 43) && data[3] == 0;
   const bool big = data[0] == 'M' && data[1] == 'M' && data[2] == 0 && (data[3] == 42 || data[3] == 43);
   return little || big ? Sniff::Certain : Sniff::No;
-}
-
-bool IsSupportedCompression(std::uint16_t compression) {
-  switch (compression) {
-    case COMPRESSION_NONE:
-    case COMPRESSION_CCITTRLE:
-    case COMPRESSION_CCITTRLEW:
-    case COMPRESSION_CCITTFAX3:
-    case COMPRESSION_CCITTFAX4:
-    case COMPRESSION_LZW:
-    case COMPRESSION_OJPEG:
-    case COMPRESSION_JPEG:
-    case COMPRESSION_PACKBITS:
-    case COMPRESSION_DEFLATE:
-    case COMPRESSION_ADOBE_DEFLATE:
-      return TIFFIsCODECConfigured(compression) != 0;
-    default:
-      return false;
-  }
 }
 
 // The file in memory, handed to libtiff as a mapped file so it reads without copies.
@@ -135,7 +119,7 @@ Image DecodeTiff(Bytes data, const std::filesystem::path&) {
 
   std::uint16_t compression = COMPRESSION_NONE;
   TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-  if (!IsSupportedCompression(compression))
+  if (!TIFFIsCODECConfigured(compression))
     Fail(error::kTiffCompression, "TIFF: compression " + std::to_string(compression) + " is not supported");
 
   std::uint32_t width = 0, height = 0;
@@ -146,13 +130,26 @@ Image DecodeTiff(Bytes data, const std::filesystem::path&) {
   TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
   CheckDimensions(width, height);
 
+  const bool lab = IsStripLab(tiff);
   char why[1024] = {};
-  if (!TIFFRGBAImageOK(tiff, why)) Fail(error::kUnsupportedType, std::string("TIFF: ") + why);
+  if (!lab && !TIFFRGBAImageOK(tiff, why)) Fail(error::kUnsupportedType, std::string("TIFF: ") + why);
 
-  Image image = MakeImage(width, height, int(bits) * int(samples));
-  if (!TIFFReadRGBAImageOriented(tiff, width, height, image.pixels.data(), ORIENTATION_TOPLEFT, 1))
-    Fail(error::kReadFailed, "TIFF: " + (file.firstError.empty() ? std::string("damaged data") : file.firstError));
-  AbgrToPixels(image.pixels);
+  // libtiff's RGBA reader only flips for the orientation tag, and leaves the turned ones (5-8)
+  // untransposed: it reads the rows as stored here, and the tag is applied as JPEG's is.
+  std::uint16_t orientation = ORIENTATION_TOPLEFT;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+  if (orientation != ORIENTATION_TOPLEFT) TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+
+  Image image;
+  if (lab) {
+    image = ReadLab(tiff, width, height);
+  } else {
+    image = MakeImage(width, height, int(bits) * int(samples));
+    if (!TIFFReadRGBAImageOriented(tiff, width, height, image.pixels.data(), ORIENTATION_TOPLEFT, 1))
+      Fail(error::kReadFailed, "TIFF: " + (file.firstError.empty() ? std::string("damaged data") : file.firstError));
+    AbgrToPixels(image.pixels);
+  }
+  if (orientation > ORIENTATION_TOPLEFT && orientation <= ORIENTATION_LEFTBOT) return ApplyOrientation(image, orientation);
   return image;
 }
 

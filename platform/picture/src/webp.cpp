@@ -1,8 +1,9 @@
 // WebP through libwebp: lossy, lossless and extended files; of an animation, the first frame on
-// its canvas. Alpha is composited over black.
+// its canvas. Alpha is composited over black; an EXIF chunk's orientation is applied.
 #include "library_formats.h"
 
 #include "alpha.h"
+#include "exif_orientation.h"
 
 #include <cstring>
 #include <webp/decode.h>
@@ -46,6 +47,21 @@ Image FirstAnimationFrame(Bytes data, int depth) {
   return image;
 }
 
+// The orientation in an extended file's EXIF chunk; 0 without one.
+int OrientationOf(Bytes data) {
+  const WebPData webpData{data.data(), data.size()};
+  WebPDemuxer* demux = WebPDemux(&webpData);
+  if (!demux) return 0;
+  int orientation = 0;
+  WebPChunkIterator chunk{};
+  if (WebPDemuxGetChunk(demux, "EXIF", 1, &chunk)) {
+    orientation = ExifBlockOrientation(Bytes(chunk.chunk.bytes, chunk.chunk.size));
+    WebPDemuxReleaseChunkIterator(&chunk);
+  }
+  WebPDemuxDelete(demux);
+  return orientation;
+}
+
 Image DecodeWebp(Bytes data, const std::filesystem::path&) {
   WebPBitstreamFeatures features{};
   const VP8StatusCode status = WebPGetFeatures(data.data(), data.size(), &features);
@@ -62,7 +78,8 @@ Image DecodeWebp(Bytes data, const std::filesystem::path&) {
       Fail(error::kReadFailed, "WebP: the picture data is damaged or cut short");
   }
   CompositeOverBlack(image);
-  return image;
+  const int orientation = OrientationOf(data);
+  return orientation > 1 ? ApplyOrientation(image, orientation) : image;
 }
 
 }  // namespace

@@ -310,8 +310,10 @@ private:
   void LineTo(ByteReader& p) {
     const int y = p.s16le(), x = p.s16le();
     UsePen();
-    gdi::MoveTo(canvas_.dc(), MapX(state_.x), MapY(state_.y));
-    gdi::LineTo(canvas_.dc(), MapX(x), MapY(y));
+    const gdi::POINT line[2] = {Map(state_.x, state_.y), Map(x, y)};
+    canvas_.ChargeLines(line, 2, false);
+    gdi::MoveTo(canvas_.dc(), line[0].x, line[0].y);
+    gdi::LineTo(canvas_.dc(), line[1].x, line[1].y);
     state_.x = x, state_.y = y;
     drew_ = true;
   }
@@ -331,9 +333,12 @@ private:
     if (points.empty()) return;
     if (closed) {
       UsePenAndBrush();
+      canvas_.ChargePolygons(points.data(), points.size());
+      canvas_.ChargeLines(points.data(), points.size(), true);
       gdi::Polygon(canvas_.dc(), points.data(), int(points.size()));
     } else {
       UsePen();
+      canvas_.ChargeLines(points.data(), points.size(), false);
       gdi::Polyline(canvas_.dc(), points.data(), int(points.size()));
     }
     drew_ = true;
@@ -347,6 +352,8 @@ private:
     const std::vector<gdi::POINT> points = ReadPoints(p, total);
     if (points.empty()) return;
     UsePenAndBrush();
+    canvas_.ChargePolygons(points.data(), points.size());
+    canvas_.ChargeLines(points.data(), points.size(), true);
     gdi::PolyPolygon(canvas_.dc(), points.data(), counts.data(), int(counts.size()));
     drew_ = true;
   }
@@ -369,6 +376,7 @@ private:
     }
     const Box4 b = ReadBox(p);
     UsePenAndBrush();
+    canvas_.ChargeBox(b.left, b.top, b.right, b.bottom, true);
     const gdi::HDC dc = canvas_.dc();
     if (function == kRectangle) gdi::Rectangle(dc, b.left, b.top, b.right, b.bottom);
     if (function == kEllipse) gdi::Ellipse(dc, b.left, b.top, b.right, b.bottom);
@@ -385,9 +393,11 @@ private:
     const gdi::HDC dc = canvas_.dc();
     if (function == kArc) {
       UsePen();
+      canvas_.ChargeBox(b.left, b.top, b.right, b.bottom, false);
       gdi::Arc(dc, b.left, b.top, b.right, b.bottom, start.x, start.y, end.x, end.y);
     } else {
       UsePenAndBrush();
+      canvas_.ChargeBox(b.left, b.top, b.right, b.bottom, true);
       (function == kPie ? gdi::Pie : gdi::Chord)(dc, b.left, b.top, b.right, b.bottom, start.x,
                                                   start.y, end.x, end.y);
     }
@@ -397,6 +407,7 @@ private:
   void SetPixel(ByteReader& p) {
     const gdi::COLORREF color = ReadColor(p);
     const int y = p.s16le(), x = p.s16le();
+    canvas_.ChargeArea(MapX(x), MapY(y), MapX(x) + 1, MapY(y) + 1);
     gdi::SetPixel(canvas_.dc(), MapX(x), MapY(y), color);
     drew_ = true;
   }
@@ -416,6 +427,7 @@ private:
     if (box.left > box.right) std::swap(box.left, box.right);
     if (box.top > box.bottom) std::swap(box.top, box.bottom);
     canvas_.UseBrush({state_.brush.hollow, state_.brush.color});
+    canvas_.ChargeArea(box.left, box.top, box.right, box.bottom);
     gdi::PatBlt(canvas_.dc(), box.left, box.top, box.right - box.left, box.bottom - box.top, rop);
     drew_ = true;
   }
@@ -446,14 +458,27 @@ private:
     Bytes dib = p.bytes(p.remaining());
     const FormatEntry* format = ChooseFormat(dib, "dib");
     if (!format) return;
+    const gdi::RECT box = DestBox(x, y, width, height);
+    canvas_.ChargeArea(box.left, box.top, box.right, box.bottom, DibPixels(dib));
     Image bitmap = format->decode(dib, {});
     if (StoredBottomUp(dib)) ySrc = bitmap.height - ySrc - srcHeight;
-    const gdi::RECT box = DestBox(x, y, width, height);
     const gdi::PixelView view{bitmap.pixels.data(), bitmap.width, bitmap.height,
                               std::ptrdiff_t(bitmap.width) * 4};
     gdi::StretchPixels(canvas_.dc(), box.left, box.top, box.right - box.left, box.bottom - box.top,
                        view, xSrc, ySrc, srcWidth, srcHeight, rop);
     drew_ = true;
+  }
+
+  // The pixels a DIB's header promises: what decoding it will cost, known before it is decoded.
+  static std::uint64_t DibPixels(Bytes dib) {
+    ByteReader r(dib);
+    const std::uint32_t headerSize = r.u32le();
+    if (headerSize == 12) {
+      const std::uint64_t width = r.u16le();
+      return width * r.u16le();
+    }
+    const std::uint64_t width = std::uint64_t(std::abs(std::int64_t(r.s32le())));
+    return width * std::uint64_t(std::abs(std::int64_t(r.s32le())));
   }
 
   // A DIB's rows run bottom-up unless its height is negative; source rows count from the
@@ -496,6 +521,7 @@ private:
   void FillOpaque(gdi::RECT box) {
     if (box.left > box.right) std::swap(box.left, box.right);
     if (box.top > box.bottom) std::swap(box.top, box.bottom);
+    canvas_.ChargeArea(box.left, box.top, box.right, box.bottom);
     const gdi::HBRUSH brush = gdi::CreateSolidBrush(state_.bkColor);
     gdi::FillRect(canvas_.dc(), &box, brush);
     gdi::DeleteObject(brush);
@@ -523,6 +549,7 @@ private:
     const gdi::HDC dc = canvas_.dc();
     const FontDescription font = DeviceFont();
     canvas_.UseFont(font);
+    canvas_.ChargeText(text.size());
     gdi::SetTextColor(dc, state_.textColor);
     gdi::SetBkColor(dc, state_.bkColor);
     gdi::SetBkMode(dc, state_.bkMode);

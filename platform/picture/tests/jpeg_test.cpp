@@ -2,6 +2,7 @@
 #include "picture_test_support.h"
 
 #include "exif_orientation.h"
+#include "registry.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,41 @@ TEST(Jpeg, HonoursTheExifOrientationInEitherByteOrder) {
       ASSERT_EQ(turned.width, expected.width);
       EXPECT_EQ(turned.pixels, expected.pixels) << "orientation " << orientation << (bigEndian ? " MM" : " II");
     }
+}
+
+// Decoded for a screen: a picture at least twice the screen's size both ways comes out at the
+// smallest eighth that still covers it (the screen turned as the EXIF tag turns the picture),
+// looking like the whole picture scaled down; smaller pictures and other formats keep their
+// size. The file's own size is what `info` tells.
+TEST(Jpeg, ForATargetALargePictureDecodesAtTheSmallestCoveringScale) {
+  const Image source = Smooth(800, 600);
+  const std::vector<std::uint8_t> jpeg = EncodeJpeg(source, JCS_RGB);
+  const std::vector<std::uint8_t> turned = EncodeJpeg(source, JCS_RGB, ExifSegment(6, false));
+  struct Case { const char* what; const std::vector<std::uint8_t>* file; TargetSize target; int width, height, infoWidth; };
+  const Case cases[] = {
+      {"a quarter", &jpeg, {200, 150}, 200, 150, 800},
+      {"three eighths, to cover the height", &jpeg, {200, 220}, 300, 225, 800},
+      {"less than twice the target", &jpeg, {500, 300}, 800, 600, 800},
+      {"turned by its tag", &turned, {150, 200}, 150, 200, 600},
+      {"turned, against a landscape target", &turned, {200, 150}, 225, 300, 600},
+  };
+  for (const Case& c : cases) {
+    const DecodedPicture d = DecodeBytes(*c.file, "a.jpg", c.target);
+    EXPECT_EQ(d.image.width, c.width) << c.what;
+    EXPECT_EQ(d.image.height, c.height) << c.what;
+    EXPECT_EQ(d.info.width, c.infoWidth) << c.what;
+  }
+  const DecodedPicture quarter = DecodeBytes(jpeg, "a.jpg", TargetSize{200, 150});
+  EXPECT_LE(MeanAbsoluteError(quarter.image, Resized(source, 200, 150)), 1.5);
+}
+
+TEST(Jpeg, ForATargetThePixelLimitHoldsForTheSizeDecoded) {
+  const std::vector<std::uint8_t> jpeg = EncodeJpeg(Smooth(800, 600), JCS_RGB);
+  SetMaxPixels(100000);
+  EXPECT_EQ(DecodeErrorOf(jpeg, "a.jpg"), 20002);
+  EXPECT_EQ(ErrorOf([&] { DecodeBytes(jpeg, "a.jpg", TargetSize{200, 150}); }), 0);
+  EXPECT_EQ(ErrorOf([&] { DecodeBytes(jpeg, "a.jpg", TargetSize{400, 300}); }), 20002) << "a quarter million pixels";
+  SetMaxPixels(0);
 }
 
 TEST(Jpeg, IgnoresDamagedOrForeignApp1Segments) {

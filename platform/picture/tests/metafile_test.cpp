@@ -334,5 +334,72 @@ TEST(Gem, BrokenMetafilesGiveTheirErrors) {
   for (const Case& c : cases) EXPECT_EQ(DecodeErrorOf(c.bytes, "a.gem"), c.error) << c.what;
 }
 
+// --- what drawing may cost --------------------------------------------------------------------
+
+// A few hundred bytes of records can ask for hours of drawing: shapes far larger than the
+// picture, one after another, or polygons whose every edge crosses every scan line. Such files
+// are refused as damaged; a busy drawing of the kind real programs make is drawn whole.
+
+// Filled ellipses, each many times the picture's size, on a 4096-pixel page.
+std::vector<std::uint8_t> GemEllipses(int count) {
+  GemWriter w(0, 0, 32767, 32767, 10837, 10837);
+  w.Op(23, {}, {1});
+  for (int i = 0; i < count; ++i) w.Op(11, {16000, 16000, 32767, 32767}, {0, 3600}, 5);
+  return w.Bytes();
+}
+
+// One polygon of the most points a record holds, zigzagging from top to bottom.
+std::vector<std::uint8_t> WmfZigzag() {
+  std::vector<int> words = {65535};
+  for (int i = 0; i < 65535; ++i) words.push_back(i % 1000), words.push_back(i % 2 ? 999 : 0);
+  WmfWriter w;
+  w.SolidBrush(kRed).Select(0).Record(0x0324, words);
+  return w.Placeable(0, 0, 1000, 1000, 96);
+}
+
+// Long lines with the widest pen, and letters of the tallest font.
+std::vector<std::uint8_t> WmfWidePenLines() {
+  std::vector<int> words = {20000};
+  for (int i = 0; i < 20000; ++i) words.push_back(i % 2 ? 3000 : 0), words.push_back(i % 3000);
+  WmfWriter w;
+  w.Record(0x02FA, Join({{0, 3000, 0}, Color(kBlue)})).Select(0).Record(0x0325, words);
+  return w.Placeable(0, 0, 3000, 3000, 96);
+}
+std::vector<std::uint8_t> WmfGiantText() {
+  WmfWriter w;
+  w.Record(0x02FB, {-3000, 0, 0, 0, 400, 0, 0, 0, 0}).Select(0);
+  const std::string text(4000, 'W');
+  w.Record(0x0521, Join({{int(text.size())}, TextWords(text), {0, 0}}));
+  return w.Placeable(0, 0, 3000, 3000, 96);
+}
+
+TEST(MetafileCost, DrawingsThatWouldTakeTooLongAreRefusedAsDamaged) {
+  const std::vector<std::uint8_t> ellipses = GemEllipses(150);
+  EXPECT_LT(ellipses.size(), 3200u);
+  EXPECT_EQ(DecodeErrorOf(ellipses, "a.gem"), 20003) << "huge filled ellipses";
+  EXPECT_EQ(DecodeErrorOf(WmfZigzag(), "a.wmf"), 20003) << "edges times scan lines";
+  EXPECT_EQ(DecodeErrorOf(WmfWidePenLines(), "a.wmf"), 20003) << "wide pen";
+  EXPECT_EQ(DecodeErrorOf(WmfGiantText(), "a.wmf"), 20003) << "giant text";
+}
+
+// A thousand overlapping shapes, each a quarter of a 1000 x 1000 picture, with outlines and
+// text: far more than drawings hold, and still drawn to the last shape.
+TEST(MetafileCost, ABusyOrdinaryDrawingIsDrawnWhole) {
+  WmfWriter w;
+  w.Record(0x02FA, Join({{0, 3, 0}, Color(0)})).Select(0);
+  w.Record(0x02FB, {-40, 0, 0, 0, 400, 0, 0, 0, 0}).Select(1);
+  for (int i = 0; i < 1000; ++i) {
+    const int x = (i * 37) % 500, y = (i * 53) % 500;
+    w.SolidBrush(i % 2 ? kRed : kBlue).Select(2);
+    if (i % 3 == 0) w.Record(0x0418, {y + 500, x + 500, y, x});  // an ellipse
+    else w.Rectangle(x, y, x + 500, y + 500);
+    w.Record(0x0521, Join({{5}, TextWords("label"), {y + 20, x + 20}}));
+    w.Record(0x01F0, {2});
+  }
+  w.SolidBrush(0x00FF00).Select(2).Rectangle(900, 900, 1000, 1000);
+  const Image image = DecodeNamed(w.Placeable(0, 0, 1000, 1000, 96), "a.wmf").image;
+  EXPECT_EQ(image.row(990)[990], 0x00FF00u);
+}
+
 }  // namespace
 }  // namespace picture::test

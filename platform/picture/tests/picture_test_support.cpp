@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace picture::test {
 
@@ -119,6 +121,21 @@ DecodedPicture DecodeNamed(const std::vector<std::uint8_t>& bytes, const std::st
 
 int DecodeErrorOf(const std::vector<std::uint8_t>& bytes, const std::string& name) {
   return ErrorOf([&] { DecodeNamed(bytes, name); });
+}
+
+int RunProgram(const std::vector<std::string>& arguments) {
+  std::vector<std::string> copy = arguments;
+  std::vector<char*> argv;
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status) == 127 ? -1 : WEXITSTATUS(status);
 }
 
 ScratchFolder::ScratchFolder() {

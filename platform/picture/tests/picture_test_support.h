@@ -39,6 +39,10 @@ int ErrorOf(const std::function<void()>& call);
 DecodedPicture DecodeNamed(const std::vector<std::uint8_t>& bytes, const std::string& name);
 int DecodeErrorOf(const std::vector<std::uint8_t>& bytes, const std::string& name);
 
+// Runs a program (found on PATH) with these arguments, without a shell; its exit status, or -1
+// when it could not run or did not exit.
+int RunProgram(const std::vector<std::string>& arguments);
+
 // A folder of its own under the temporary folder, removed with everything in it.
 class ScratchFolder {
 public:
@@ -63,6 +67,16 @@ struct ByteWriter {
     return *this;
   }
 };
+
+// The CRC-32 of PNG chunks (and ZIP).
+inline std::uint32_t Crc32(const std::uint8_t* data, std::size_t n) {
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (std::size_t i = 0; i < n; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
 
 inline std::uint32_t Rgb(unsigned r, unsigned g, unsigned b) { return (r << 16) | (g << 8) | b; }
 

@@ -54,10 +54,13 @@ INSTANTIATE_TEST_SUITE_P(LibraryFormats, RealFileTest, testing::ValuesIn(kFiles)
   return name;
 });
 
-TEST(RealFiles, TiffWithCompressionsOutsideTheClassicSetAnswer20015) {
-  for (const char* file : {"tif/hopper_lzma.tif", "tif/hopper_webp.tif"}) {
-    if (!std::filesystem::exists(Sample(file))) GTEST_SKIP();
-    EXPECT_EQ(ErrorOf([&] { DecodeFile(Sample(file)); }), 20015) << file;
+// The same picture as hopper_lzw.tif, compressed with LZMA (lossless) and WebP (lossy).
+TEST(RealFiles, TiffWithLzmaAndWebpCompressionLooksLikeItsLzwTwin) {
+  if (!std::filesystem::exists(Sample("tif/hopper_lzw.tif"))) GTEST_SKIP() << "no tif/hopper_lzw.tif";
+  const Image lzw = DecodeFile(Sample("tif/hopper_lzw.tif")).image;
+  for (const auto& [file, maxMeanError] : {std::pair{"tif/hopper_lzma.tif", 0.0}, std::pair{"tif/hopper_webp.tif", 5.0}}) {
+    if (!std::filesystem::exists(Sample(file))) continue;
+    EXPECT_LE(MeanAbsoluteError(DecodeFile(Sample(file)).image, lzw), maxMeanError) << file;
   }
 }
 

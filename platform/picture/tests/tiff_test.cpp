@@ -1,5 +1,6 @@
 // TIFF: the compressions of the classic set over the common layouts, written here with libtiff's
-// encoder and compared with the values that went in.
+// encoder and compared with the values that went in; the newer compressions and Lab files as
+// ImageMagick writes and reads them.
 #include "picture_test_support.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +196,53 @@ TEST(Tiff, DamagedAndOversizedFiles) {
   TIFFWriteScanline(t, row.data(), 0, 0);
   TIFFClose(t);
   EXPECT_EQ(ErrorOf([&] { DecodeFile(path); }), 20002);
+}
+
+// What ImageMagick writes with the compressions and colour spaces beyond the classic set,
+// decoded as ImageMagick itself decodes it (its sRGB reading written out as PNG).
+TEST(Tiff, ImageMagicksLzmaZstdWebpJpegCmykAndLabFilesLookAsItReadsThem) {
+  struct Case { const char* name; std::vector<std::string> options; double maxMeanError; int maxError; };
+  const Case cases[] = {
+      {"lzma", {"-compress", "lzma"}, 0, 0},
+      {"zstd", {"-compress", "zstd"}, 0, 0},
+      {"webp", {"-compress", "webp"}, 0, 0},
+      {"jpeg", {"-compress", "jpeg"}, 0, 0},
+      {"cmyk_jpeg", {"-colorspace", "CMYK", "-compress", "jpeg"}, 0, 0},
+      {"lab8", {"-colorspace", "Lab", "-depth", "8", "-compress", "lzw"}, 1.5, 4},
+      {"lab16", {"-colorspace", "Lab", "-depth", "16"}, 1.5, 8},
+  };
+  ScratchFolder folder;
+  for (const Case& c : cases) {
+    const std::string tif = (folder.path() / (std::string(c.name) + ".tif")).string();
+    const std::string ref = (folder.path() / (std::string(c.name) + ".png")).string();
+    std::vector<std::string> make = {"convert", "-size", "64x48", "xc:", "-sparse-color", "barycentric",
+                                     "0,0 red 63,0 lime 0,47 blue 63,47 yellow", "-type", "TrueColor", "-depth", "8"};
+    make.insert(make.end(), c.options.begin(), c.options.end());
+    make.push_back(tif);
+    const int made = RunProgram(make);
+    if (made == -1) GTEST_SKIP() << "ImageMagick's convert is not there to make the files";
+    ASSERT_EQ(made, 0) << c.name;
+    ASSERT_EQ(RunProgram({"convert", tif, "-colorspace", "sRGB", "-depth", "8", ref}), 0) << c.name;
+    const DecodedPicture d = DecodeFile(tif);
+    int max = 0;
+    const double mean = MeanAbsoluteError(d.image, ReadReferencePng(ref), &max);
+    EXPECT_LE(mean, c.maxMeanError) << c.name;
+    EXPECT_LE(max, c.maxError) << c.name;
+  }
+}
+
+TEST(Tiff, ACompressionThisLibtiffDoesNotKnowIs20015) {
+  ScratchFolder folder;
+  std::vector<std::uint8_t> bytes = ReadBytes(WriteTiff(folder, kCases[2]));
+  const std::size_t directory = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | std::size_t(bytes[7]) << 24;
+  const unsigned entries = bytes[directory] | bytes[directory + 1] << 8;
+  bool patched = false;
+  for (unsigned i = 0; i < entries; ++i) {
+    const std::size_t at = directory + 2 + i * 12;
+    if ((bytes[at] | bytes[at + 1] << 8) == TIFFTAG_COMPRESSION) bytes[at + 8] = 0x39, bytes[at + 9] = 0x30, patched = true;
+  }
+  ASSERT_TRUE(patched);
+  EXPECT_EQ(DecodeErrorOf(bytes, "a.tif"), 20015);
 }
 
 }  // namespace

@@ -57,21 +57,12 @@ std::vector<std::uint8_t> EncodePng(const void* pixels, int width, int height, p
   return bytes;
 }
 
-std::uint32_t Crc(const std::uint8_t* data, std::size_t n) {
-  std::uint32_t crc = 0xFFFFFFFF;
-  for (std::size_t i = 0; i < n; ++i) {
-    crc ^= data[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-  }
-  return ~crc;
-}
-
 void SetIhdrSize(std::vector<std::uint8_t>& png, std::uint32_t width, std::uint32_t height) {
   for (int i = 0; i < 4; ++i) {
     png[16 + i] = std::uint8_t(width >> (24 - 8 * i));
     png[20 + i] = std::uint8_t(height >> (24 - 8 * i));
   }
-  const std::uint32_t crc = Crc(png.data() + 12, 17);
+  const std::uint32_t crc = Crc32(png.data() + 12, 17);
   for (int i = 0; i < 4; ++i) png[29 + i] = std::uint8_t(crc >> (24 - 8 * i));
 }
 

@@ -10,7 +10,11 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -88,6 +92,48 @@ TEST_F(PictureDecode, AFailureEndsWithTheErrorNumberAndStatusOne) {
   EXPECT_EQ(unknown.status, 1);
   EXPECT_TRUE(unknown.err.ends_with("\n20013\n")) << unknown.err;
   EXPECT_FALSE(std::filesystem::exists(scratch_ / "o.ppm"));
+}
+
+// Runs a program without a shell; its exit status, and its peak resident memory in KiB as the
+// kernel counted it for that process alone.
+struct Measured {
+  int status = -1;
+  long peakKilobytes = 0;
+};
+Measured RunMeasured(std::vector<std::string> arguments) {
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  Measured m;
+  int status = 0;
+  rusage usage{};
+  if (child > 0 && wait4(child, &status, 0, &usage) == child) {
+    m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    m.peakKilobytes = usage.ru_maxrss;
+  }
+  return m;
+}
+
+// A 50-megapixel photograph for a 1920x1080 screen: decoded at a quarter, which still covers the
+// screen, the whole tool stays under 150 MB (its pixels alone would take 200 MB at full size).
+TEST_F(PictureDecode, AFiftyMegapixelJpegForAScreenStaysUnder150MB) {
+  const std::string photo = (scratch_ / "photo.jpg").string(), out = (scratch_ / "out.ppm").string();
+  if (RunMeasured({"convert", "-size", "8660x5773", "gradient:navy-orange", "-quality", "90", photo}).status != 0)
+    GTEST_SKIP() << "ImageMagick's convert is not there to make the photograph";
+  const Measured run = RunMeasured({PICTURE_DECODE, "--target", "1920x1080", photo, out});
+  ASSERT_EQ(run.status, 0);
+  EXPECT_LT(run.peakKilobytes, 150 * 1000);
+  std::ifstream ppm(out, std::ios::binary);
+  std::string magic;
+  int width = 0, height = 0;
+  ppm >> magic >> width >> height;
+  EXPECT_EQ(width, 2165);
+  EXPECT_EQ(height, 1444);
 }
 
 }  // namespace

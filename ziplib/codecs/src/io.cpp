@@ -72,6 +72,9 @@ void ExtractionIo::BeginEntry(const EntrySetup& setup) {
   compressedSize_ = setup.compressedSize;
   uncompressedSize_ = setup.uncompressedSize;
   flags_ = setup.flags;
+  sizeLimit_ = setup.sizeLimit;
+  bytesWritten_ = 0;
+  sizeExceeded_ = false;
   wnd_ = setup.wnd;
   id_ = setup.id;
   bytesRead_ = 0;
@@ -141,6 +144,11 @@ void ExtractionIo::SendFinalProgress() {
 }
 
 bool ExtractionIo::Flush(const uint8_t* data, std::size_t n) {
+  if (n > sizeLimit_ - std::min(sizeLimit_, bytesWritten_)) {
+    sizeExceeded_ = true;
+    return false;
+  }
+  bytesWritten_ += n;
   long accepted = output_ ? output_->Write(data, n) : -1;
   int32_t written = accepted < 0 ? 0 : static_cast<int32_t>(accepted);
   if (report_) report_(reportContext_, static_cast<int32_t>(uncompressedSize_), written);

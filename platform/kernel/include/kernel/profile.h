@@ -7,6 +7,8 @@
 // A write rewrites the file with every other line kept as it was (comments, other sections,
 // unknown keys, the file's line endings), into a temporary file beside it that is renamed over
 // the old one only when complete, so a write that fails leaves the previous file intact.
+#include <kernel/atomic_file.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -24,7 +26,9 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 // its section when they are missing. No value removes the key; no key removes the whole
 // section. Line breaks in a key or value would split the line into others, so they are written
 // as blanks. Returns false when the file could not be written (the old one is then unchanged).
+// `access` gives the permissions the file ends with (see ReplaceFileAtomically).
 bool WritePrivateProfileString(std::string_view section, std::optional<std::string_view> key,
-                               std::optional<std::string_view> value, const std::string& file);
+                               std::optional<std::string_view> value, const std::string& file,
+                               FileAccess access = FileAccess::Keep);
 
 }  // namespace kernel

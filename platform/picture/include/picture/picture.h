@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,26 @@ struct DecodedPicture {
 // Decodes a file into pixels. Throws forms::RuntimeError (20001-20015).
 DecodedPicture DecodeFile(const std::filesystem::path& path);
 
+// The surface a picture will be shown on, scaled: the screen, for the player.
+struct TargetSize {
+  int width = 0;
+  int height = 0;
+};
+
+// As DecodeFile, for a picture that will be scaled to `target` (when given) to be shown. A JPEG
+// at least twice the target's size both ways decodes at libjpeg's smallest scale (1/8 to 7/8)
+// that still covers the target, for a fraction of the memory and time; the caller scales it
+// the rest of the way as it scales any picture. The pixel limit then applies to the size
+// decoded, so a photograph larger than the limit still shows on a screen. Other formats decode
+// at their own size, as DecodeFile does. `info` tells the file's own size either way.
+DecodedPicture DecodeFile(const std::filesystem::path& path, std::optional<TargetSize> target);
+
 // Decodes a file into a new bitmap of the picture's size that owns the pixels (no copy). The
 // caller deletes it with gdi::DeleteObject. `info` (may be null) receives what was found.
 gdi::HBITMAP LoadPicture(const std::filesystem::path& path, PictureInfo* info = nullptr);
+// The same for a picture that will be scaled to `target` to be shown (see DecodeFile above).
+gdi::HBITMAP LoadPicture(const std::filesystem::path& path, std::optional<TargetSize> target,
+                         PictureInfo* info = nullptr);
 
 // The extensions the layer reads, lower case without the dot, in the order of its formats.
 std::vector<std::string> SupportedExtensions();

@@ -108,6 +108,7 @@ struct EntrySetup {
   uint32_t compressedSize = 0;    // kDeferredSize when deferred
   uint32_t uncompressedSize = 0;  // kDeferredSize when deferred
   uint16_t flags = 0;             // general-purpose flags of the local header
+  uint64_t sizeLimit = UINT64_MAX;  // output past this many bytes fails (SizeExceeded)
   uint16_t wnd = 0;               // progress window, or 0
   uint16_t id = 0;                // WM_COMMAND id for wnd, or with wnd 0 the cancel key
   BlockReportFn report = nullptr;
@@ -145,6 +146,8 @@ class ExtractionIo {
   uint32_t BytesRead() const { return static_cast<uint32_t>(bytesRead_); }
   uint16_t LastPercentage() const { return lastPercentage_; }
   bool Cancelled() const { return cancel_; }
+  // A flush would have taken the output past EntrySetup::sizeLimit; that block was not written.
+  bool SizeExceeded() const { return sizeExceeded_; }
   // Frees the window between extractions (BeginEntry allocates it again).
   void ReleaseWindow();
 
@@ -220,6 +223,9 @@ class ExtractionIo {
   BlockReportFn report_ = nullptr;
   void* reportContext_ = nullptr;
   uint64_t bytesRead_ = 0;
+  uint64_t bytesWritten_ = 0;
+  uint64_t sizeLimit_ = UINT64_MAX;
+  bool sizeExceeded_ = false;
   uint32_t crc_ = 0xFFFFFFFF;
   uint16_t lastPercentage_ = 0;
   uint16_t wnd_ = 0;

@@ -1,0 +1,75 @@
+// The program as a shell runs it: what it answers without a display.
+#include "run_program.h"
+#include "temp_program.h"
+
+#include <app/display_check.h>
+#include <app/program_options.h>
+
+using namespace saver;
+using saver::test::RunLumivpro;
+
+namespace {
+
+// No display of any kind, as on a console or over ssh without X forwarding.
+const std::map<std::string, std::string> kNoDisplay = {
+    {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}, {"XSCREENSAVER_WINDOW", ""}};
+
+TEST(Program, HelpAndVersionAnswerOnStandardOutputWithoutADisplay) {
+  for (const char* option : {"--help", "-h", "--version"}) {
+    SCOPED_TRACE(option);
+    test::ProgramRun run = RunLumivpro({option}, kNoDisplay);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find(option == std::string("--version") ? "Lumivane Pro" : "usage: lumivpro"),
+              std::string::npos)
+        << run.out;
+  }
+}
+
+TEST(Program, UnknownOptionGivesTheUsageOnStandardErrorAndStatus2) {
+  for (const char* option : {"--bogus", "-x"}) {
+    SCOPED_TRACE(option);
+    test::ProgramRun run = RunLumivpro({option, "/s"}, kNoDisplay);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(std::string("unknown option \"") + option + "\""), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("usage: lumivpro"), std::string::npos);
+  }
+}
+
+TEST(Program, ModesWithWindowsSayThereIsNoDisplayInOneLine) {
+  std::map<std::string, std::string> unreachable = kNoDisplay;
+  unreachable["DISPLAY"] = ":97";  // named, but no server behind it
+  for (const auto& environment : {kNoDisplay, unreachable}) {
+    for (std::vector<std::string> arguments : {std::vector<std::string>{"/s"}, {"/c"}, {}}) {
+      SCOPED_TRACE(environment.at("DISPLAY") + " " + (arguments.empty() ? "" : arguments[0]));
+      test::ProgramRun run = RunLumivpro(arguments, environment);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, std::string(kNoDisplayMessage) + "\n");
+    }
+  }
+}
+
+using ProgramWithFiles = saver::test::TempProgram;
+
+TEST_F(ProgramWithFiles, CheckNeedsNoDisplay) {
+  writeFile("show.lvd", "Trip\r\n\r\n\r\n1000\r\n0\r\n0\r\n0\r\n0\r\n0\r\n\r\n\r\n");
+  test::ProgramRun run = RunLumivpro({"--check", path("show.lvd")}, kNoDisplay);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("Description: Trip"), std::string::npos) << run.out;
+  run = RunLumivpro({"--check", path("missing.lvd")}, kNoDisplay);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Cannot find data file.  Please open or create a new data file.\n");
+}
+
+TEST(Program, WhichPlatformsNeedADisplay) {
+  const std::tuple<const char*, const char*, const char*, bool> cases[] = {
+      {"", "", "", false},         {"", ":0", "", true},          {"", "", "wayland-0", true},
+      {"xcb", "", "wayland-0", false}, {"wayland", ":0", "", false}, {"offscreen", "", "", true},
+      {"xcb;offscreen", "", "", false},
+  };
+  for (auto [platform, display, wayland, named] : cases)
+    EXPECT_EQ(DisplayNamed(platform, display, wayland), named) << platform << "|" << display << "|" << wayland;
+}
+
+}  // namespace
