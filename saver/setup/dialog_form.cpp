@@ -1,6 +1,8 @@
 #include "dialog_form.h"
 
-#include <app/center_window.h>
+#include <forms/widgets/check_box.h>
+#include <forms/widgets/drop_down_list.h>
+#include <forms/widgets/step_bar.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,8 +19,6 @@
 
 namespace saver::setup {
 namespace {
-
-const char* kHelpProperty = "lumiHelp";
 
 using HelpFunction = std::function<std::string(bool onFocus)>;
 std::map<const QObject*, HelpFunction>& Helps() {
@@ -38,31 +38,18 @@ QString PlainName(const char* caption) {
   return name.trimmed();
 }
 
-DialogForm::DialogForm(QWidget* parent, const char* caption) : QDialog(parent) {
+DialogForm::DialogForm(QWidget* parent, const char* caption) : forms::ModalForm(parent) {
   setWindowTitle(Q(caption));
-  setMouseTracking(true);
-  auto* outer = new QVBoxLayout(this);
-  body_ = new QVBoxLayout;
-  outer->addLayout(body_, 1);
-  helpLine_ = new QLabel(this);
-  helpLine_->setObjectName(QStringLiteral("HelpLine"));
-  helpLine_->setAccessibleName(QStringLiteral("Help line"));
-  helpLine_->setWordWrap(true);
-  helpLine_->setFrameShape(QFrame::StyledPanel);
-  helpLine_->setFrameShadow(QFrame::Sunken);
-  helpLine_->setMinimumHeight(helpLine_->fontMetrics().lineSpacing() * 3 + 6);
-  helpLine_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  outer->addWidget(helpLine_);
+  body_ = new QVBoxLayout(body());
+  body_->setContentsMargins(0, 0, 0, 0);
 }
 
-void DialogForm::SetHelp(QWidget* widget, const std::string& help) {
-  SetHelp(widget, [help](bool) { return help; });
-}
+void DialogForm::SetHelp(QWidget* widget, const std::string& help) { ModalForm::SetHelp(widget, Q(help)); }
 
+// Texts that differ between the focus and the pointer are the form's own to show.
 void DialogForm::SetHelp(QWidget* widget, HelpFunction help) {
+  widget->setAccessibleDescription(Q(help(true)));
   Helps()[widget] = std::move(help);
-  widget->setProperty(kHelpProperty, true);
-  widget->setAccessibleDescription(Q(Helps()[widget](true)));
   widget->installEventFilter(this);
   connect(widget, &QObject::destroyed, [widget] { Helps().erase(widget); });
 }
@@ -71,21 +58,12 @@ bool DialogForm::eventFilter(QObject* watched, QEvent* event) {
   const bool focus = event->type() == QEvent::FocusIn;
   if (focus || event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
     auto found = Helps().find(watched);
-    if (found != Helps().end()) helpLine_->setText(Q(found->second(focus)));
+    if (found != Helps().end()) helpLine().ShowHelp(Q(found->second(focus)));
   }
-  return QDialog::eventFilter(watched, event);
+  return ModalForm::eventFilter(watched, event);
 }
 
-void DialogForm::mouseMoveEvent(QMouseEvent* event) {
-  helpLine_->clear();
-  QDialog::mouseMoveEvent(event);
-}
-
-void DialogForm::Centre(int dx) {
-  adjustSize();
-  CenterWindow(*this);
-  if (dx) move(x() + dx, y());
-}
+void DialogForm::Centre(int twips) { CenterOnScreen(twips); }
 
 QPushButton* DialogForm::Button(const char* caption, const std::string& help, std::function<void()> onClick) {
   auto* button = new QPushButton(Q(caption), this);
@@ -98,7 +76,7 @@ QPushButton* DialogForm::Button(const char* caption, const std::string& help, st
 }
 
 QCheckBox* DialogForm::CheckBox(const char* caption, const std::string& help) {
-  auto* box = new QCheckBox(Q(caption), this);
+  auto* box = new forms::CheckBox(Q(caption), this);
   box->setObjectName(PlainName(caption));
   box->setAccessibleName(PlainName(caption));
   SetHelp(box, help);
@@ -106,8 +84,7 @@ QCheckBox* DialogForm::CheckBox(const char* caption, const std::string& help) {
 }
 
 QComboBox* DialogForm::DropDown(const char* name, const std::string& help) {
-  auto* list = new QComboBox(this);
-  list->setEditable(false);
+  auto* list = new forms::DropDownList(this);
   list->setObjectName(Q(name));
   list->setAccessibleName(Q(name));
   list->setMaxVisibleItems(20);
@@ -117,12 +94,9 @@ QComboBox* DialogForm::DropDown(const char* name, const std::string& help) {
 
 QScrollBar* DialogForm::Bar(const char* name, int minimum, int maximum, int smallStep, int largeStep,
                             const std::string& help) {
-  auto* bar = new QScrollBar(Qt::Horizontal, this);
+  auto* bar = new forms::StepBar(minimum, maximum, smallStep, largeStep, this);
   bar->setObjectName(Q(name));
   bar->setAccessibleName(Q(name));
-  bar->setRange(minimum, maximum);
-  bar->setSingleStep(smallStep);
-  bar->setPageStep(largeStep);
   bar->setMinimumWidth(220);
   SetHelp(bar, help);
   return bar;

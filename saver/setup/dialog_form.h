@@ -1,12 +1,13 @@
 #pragma once
-// The base of the setup dialogs: a modal dialog with a help line at its bottom that shows a
-// control's help text while the pointer is over it or it has the focus, and is cleared when the
-// pointer moves over the dialog's own background. Small helpers make the controls the dialogs
-// share, each with its accessible name, so the dialogs read the same way everywhere.
-#include "dialog_texts.h"
+// The base of the setup dialogs: the program's modal form (a help line at its bottom that shows a
+// control's help text while the pointer is over it or it has the focus, cleared over the form's
+// background). Small helpers make the shared controls, each with its accessible name, so the
+// dialogs read the same way everywhere.
+#include <forms/widgets/modal_form.h>
 
-#include <QDialog>
 #include <QString>
+
+#include "dialog_texts.h"
 
 #include <functional>
 #include <string>
@@ -26,7 +27,7 @@ QString Q(const std::string& text);
 QString Q(const char* text);
 std::string S(const QString& text);
 
-class DialogForm : public QDialog {
+class DialogForm : public forms::ModalForm {
 public:
   DialogForm(QWidget* parent, const char* caption);
 
@@ -34,11 +35,11 @@ public:
   // function form is asked each time, for texts that differ between focus and pointer.
   void SetHelp(QWidget* widget, const std::string& help);
   void SetHelp(QWidget* widget, std::function<std::string(bool onFocus)> help);
-  QLabel& HelpLine() { return *helpLine_; }
+  QLabel& HelpLine() { return helpLine(); }
   // The area above the help line, for the dialog's own controls.
   QVBoxLayout& Body() { return *body_; }
-  // Centres the dialog on its screen (and shifts it by `dx` pixels).
-  void Centre(int dx = 0);
+  // Centres the dialog on its screen (and shifts it right by `twips`).
+  void Centre(int twips = 0);
 
   QPushButton* Button(const char* caption, const std::string& help, std::function<void()> onClick);
   QCheckBox* CheckBox(const char* caption, const std::string& help);
@@ -50,11 +51,9 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
   QVBoxLayout* body_;
-  QLabel* helpLine_;
 };
 
 // The accessible and object name of a control from its caption ("&OK" -> "OK").

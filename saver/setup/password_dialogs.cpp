@@ -18,7 +18,7 @@
 namespace saver::setup {
 namespace {
 
-constexpr int kShiftLeft = 30;  // 450 twips
+constexpr int kShiftLeft = 450;  // twips
 
 bool IsBlank(const QString& text) {
   return std::all_of(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char(' '); });

@@ -8,6 +8,8 @@
 #include <transition_dialog.h>
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QMouseEvent>
 
 #include <memory>
 
@@ -149,6 +151,23 @@ private slots:
     QVERIFY2(button, qPrintable(control));
     QCOMPARE(button->text(), caption);
     QCOMPARE(button->accessibleDescription(), help);
+  }
+
+  // The navigation buttons word their help differently for the focus and for the pointer.
+  void helpLineFollowsFocusAndPointer() {
+    auto state = StateWithSlides(3);
+    int row = 1;
+    setup::TransitionDialog dialog(nullptr, state, row);
+    ShowActive(dialog);
+    auto* next = Find<QAbstractButton>(dialog, "Next");
+    next->setFocus(Qt::TabFocusReason);
+    QCOMPARE(dialog.HelpLine().text(), QString("Access the Next item in the List."));
+    QTest::mouseMove(next);
+    QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), next->mapToGlobal(QPointF(3, 3)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(next, &move);
+    QCOMPARE(dialog.HelpLine().text(), QString("Access the Next item in the List"));
+    Find<QAbstractButton>(dialog, "OK")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(dialog.HelpLine().text(), QString("Save changes.  Return to setup screen."));
   }
 };
 
