@@ -6,14 +6,19 @@
 //   2. A click on a file until its thumbnail is drawn, against the same full-size decode.
 //   3. Twenty clicks on different files, 30 ms apart (each newer click cancels the older
 //      decode): from the last click until its thumbnail is drawn, against one full-size decode.
-//   4. The longest gap between two turns of the window thread's event loop during 1 to 3, in
-//      milliseconds, against the 50 ms a window may take before it feels stuck.
+//   4. The longest gap between two turns of the window thread's event loop during 2 and 3 (the
+//      opening itself is one step of the window thread: its time is 1), in milliseconds,
+//      against the 50 ms a window may take before it feels stuck, and against the longest gap of
+//      an idle event loop over one second on this machine (what the scheduler alone costs).
 //
+// Before measuring, one other dialog is shown and closed, as the setup window is on the screen
+// before any picker opens (the style and the fonts are loaded by then).
 // Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include <app/state.h>
 #include <setup/file_lists.h>
 #include <forms/widgets/application.h>
 #include <setup/image_picker_dialog.h>
+#include <setup/password_dialogs.h>
 #include <picture/picture.h>
 
 #include <QApplication>
@@ -110,11 +115,18 @@ int main(int argc, char** argv) {
   std::printf("anchor: full-size decode of one photo %.3f s (%dx%d)\n", anchor, full.image.width, full.image.height);
 
   saver::ProgramState state;
+  {
+    saver::setup::PasswordMessageDialog warmUp(nullptr, state.settings);
+    warmUp.show();
+    RunUntil([] { return false; }, 200);
+  }
   state.settings.LastPath1 = folder.path().toStdString();
   state.settings.ShowThumbs = -1;
   int row = 0;
+  GapWatch idle;
+  idle.Start();
+  RunUntil([] { return false; }, 1000);
   GapWatch gaps;
-  gaps.Start();
 
   start = Clock::now();
   saver::setup::ImagePickerDialog picker(nullptr, state, row);
@@ -123,6 +135,7 @@ int main(int argc, char** argv) {
   const double listed = Seconds(start);
   const int count = picker.Browser().FileList().count();
   std::printf("1. list usable (%d names): %.3f s = %.3f x one full-size decode\n", count, listed, listed / anchor);
+  gaps.Start();
 
   start = Clock::now();
   Click(picker, 0);
@@ -143,6 +156,7 @@ int main(int argc, char** argv) {
   const double last = Seconds(start);
   std::printf("3. after twenty clicks 30 ms apart, last click to its thumbnail: %.3f s = %.3f x one full-size decode\n",
               last, last / anchor);
-  std::printf("4. longest event-loop gap: %.1f ms = %.2f x the 50 ms limit\n", gaps.LongestMs(), gaps.LongestMs() / 50);
+  std::printf("4. longest event-loop gap: %.1f ms = %.2f x the 50 ms limit = %.2f x an idle loop's longest gap (%.1f ms)\n",
+              gaps.LongestMs(), gaps.LongestMs() / 50, gaps.LongestMs() / std::max(0.1, idle.LongestMs()), idle.LongestMs());
   return 0;
 }

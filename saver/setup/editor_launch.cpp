@@ -28,7 +28,8 @@ std::string SlideFile(const Slide& slide, EditorKind kind) {
                        : BuildPath(slide[field::WavePath], slide[field::WaveFile]);
 }
 
-// The data file dialog's editor mode: a program file (the old "*.exe" is any executable here).
+// Where the data file dialog's editor mode plugs in once it is in this tree; until then Qt's file
+// dialog asks for a program file (the old "*.exe" is any executable file here).
 EditorFilePicker& PickerSlot() {
   static EditorFilePicker picker = [](QWidget* parent, const char* caption, const std::string& folder,
                                       const std::string& name) -> std::optional<std::pair<std::string, std::string>> {

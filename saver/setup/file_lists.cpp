@@ -1,14 +1,13 @@
 #include "file_lists.h"
 
 #include <forms/error_numbers.h>
+#include <forms/widgets/file_lists.h>
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QStorageInfo>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -54,23 +53,12 @@ std::vector<std::string> MatchingFiles(const std::string& folder, const std::str
 FolderBrowser::FolderBrowser(QWidget* parent, bool multipleSelection) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  drives_ = new QComboBox(this);
-  drives_->setAccessibleName(QStringLiteral("Drive list"));
-  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-    if (!volume.isValid() || !volume.isReady()) continue;
-    const QString root = volume.rootPath();
-    if (root.startsWith(QStringLiteral("/proc")) || root.startsWith(QStringLiteral("/sys")) ||
-        root.startsWith(QStringLiteral("/dev")) || root.startsWith(QStringLiteral("/run")))
-      continue;
-    if (drives_->findData(root) < 0) drives_->addItem(root, root);
-  }
-  if (drives_->findData(QStringLiteral("/")) < 0) drives_->insertItem(0, QStringLiteral("/"), QStringLiteral("/"));
+  drives_ = new forms::DriveList(this);
   path_ = new QLabel(this);
   path_->setAccessibleName(QStringLiteral("Folder"));
   path_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   path_->setWordWrap(true);
-  folders_ = new QListWidget(this);
-  folders_->setAccessibleName(QStringLiteral("Folder list"));
+  folders_ = new forms::FolderList(this);
   auto* files = new FileListWidget(this);
   files_ = files;
   files_->setAccessibleName(QStringLiteral("File list"));
@@ -81,10 +69,8 @@ FolderBrowser::FolderBrowser(QWidget* parent, bool multipleSelection) : QWidget(
   layout->addWidget(folders_, 1);
   layout->addWidget(files_, 2);
 
-  connect(drives_, &QComboBox::activated, this, [this](int index) { ChooseDrive(index); });
-  connect(folders_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-    SetFolder(item->data(Qt::UserRole).toString().toStdString());
-  });
+  drives_->onChange = [this](const QString& drive) { ChooseDrive(drive.toStdString()); };
+  folders_->onChange = [this](const QString& folder) { SetFolder(folder.toStdString()); };
   connect(files_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     if (onFileClicked) onFileClicked(item->text().toStdString());
   });
@@ -100,10 +86,12 @@ bool FolderBrowser::SetFolder(const std::string& folder) {
   QDir dir(QString::fromStdString(folder));
   if (folder.empty() || !dir.exists() || !dir.isReadable()) return false;
   folder_ = QDir::cleanPath(dir.absolutePath()).toStdString();
-  path_->setText(QString::fromStdString(folder_));
-  FillFolders();
+  const QString shown = QString::fromStdString(folder_);
+  path_->setText(shown);
+  folders_->SetRoot(forms::DriveOf(shown, forms::Drives()));
+  folders_->SetFolder(shown);
+  drives_->SelectDriveOf(shown);
   FillFiles();
-  SyncDrive();
   if (onFolderChanged) onFolderChanged();
   return true;
 }
@@ -113,20 +101,8 @@ void FolderBrowser::SetPatterns(const std::string& patterns) {
   FillFiles();
 }
 
-void FolderBrowser::FillFolders() {
-  folders_->clear();
-  QDir dir(QString::fromStdString(folder_));
-  if (!dir.isRoot()) {
-    QDir up = dir;
-    up.cdUp();
-    auto* item = new QListWidgetItem(QStringLiteral(".."), folders_);
-    item->setData(Qt::UserRole, up.absolutePath());
-  }
-  for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
-    auto* item = new QListWidgetItem(name, folders_);
-    item->setData(Qt::UserRole, dir.absoluteFilePath(name));
-  }
-}
+QWidget& FolderBrowser::FolderList() { return *folders_; }
+QWidget& FolderBrowser::DriveList() { return *drives_; }
 
 void FolderBrowser::FillFiles() {
   files_->clear();
@@ -153,30 +129,14 @@ std::vector<std::string> FolderBrowser::SelectedFiles() const {
   return names;
 }
 
-void FolderBrowser::ChooseDrive(int index) {
-  const std::string root = drives_->itemData(index).toString().toStdString();
+void FolderBrowser::ChooseDrive(const std::string& drive) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool moved = SetFolder(root);
+  const bool moved = SetFolder(drive);
   QApplication::restoreOverrideCursor();
   if (!moved) {
-    SyncDrive();
+    drives_->SelectDriveOf(QString::fromStdString(folder_));
     if (onError) onError(forms::err::DeviceUnavailable);
   }
-}
-
-void FolderBrowser::SyncDrive() {
-  // The drive of a folder: the longest mounted root that it lies under.
-  int best = -1, bestLength = -1;
-  const QString folder = QString::fromStdString(folder_);
-  for (int i = 0; i < drives_->count(); ++i) {
-    QString root = drives_->itemData(i).toString();
-    bool under = root == QStringLiteral("/") || folder == root || folder.startsWith(root + QLatin1Char('/'));
-    if (under && root.size() > bestLength) {
-      best = i;
-      bestLength = int(root.size());
-    }
-  }
-  if (best >= 0) drives_->setCurrentIndex(best);
 }
 
 }  // namespace saver::setup

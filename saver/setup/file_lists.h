@@ -1,17 +1,21 @@
 #pragma once
-// The drive, folder and file lists of the sound and picture dialogs, as one widget: a drop-down
-// of the mounted volumes (the drives of this platform), the folder list (the way up, then the
-// sub-folders) and the file list of the files in the folder that match the patterns.
+// The drive, folder and file lists of the sound and picture dialogs, as one widget: the shared
+// drive and folder lists of the forms layer, and a file list of the files in the folder that
+// match the patterns, listed at once, with multiple selection and a right click of its own.
 #include <QWidget>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-class QComboBox;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+
+namespace forms {
+class DriveList;
+class FolderList;
+}  // namespace forms
 
 namespace saver::setup {
 
@@ -32,9 +36,9 @@ public:
   // The selected names in list order.
   std::vector<std::string> SelectedFiles() const;
 
-  QListWidget& FolderList() { return *folders_; }
+  QWidget& FolderList();
   QListWidget& FileList() { return *files_; }
-  QComboBox& DriveList() { return *drives_; }
+  QWidget& DriveList();
 
   std::function<void()> onFolderChanged;
   std::function<void(const std::string& name)> onFileClicked;
@@ -43,16 +47,14 @@ public:
   std::function<void(int error)> onError;  // a drive that cannot be read
 
 private:
-  void FillFolders();
   void FillFiles();
-  void ChooseDrive(int index);
-  void SyncDrive();
+  void ChooseDrive(const std::string& drive);
 
   std::string folder_;
   std::string patterns_ = "*";
-  QComboBox* drives_;
+  forms::DriveList* drives_;
   QLabel* path_;
-  QListWidget* folders_;
+  forms::FolderList* folders_;
   QListWidget* files_;
 };
 
