@@ -1,15 +1,14 @@
 # The setup dialogs and previews (transitions, flying text, sound, pictures with thumbnails,
 # editors, passwords) are sources of lumivpro_setup like the window's own; this adds what they
-# need (the picture layer, threads for thumbnails, libjpeg-turbo's scaled decoding), their QTest
+# need (the picture layer and the multimedia layer), their QTest
 # suites and their two programs.
 if(NOT TARGET lumivpro_setup OR NOT TARGET lumi_picture OR NOT TARGET lumi_mmsystem)
   message(STATUS "setup dialogs: skipped (needs lumivpro_setup, lumi_picture and lumi_mmsystem)")
   return()
 endif()
-find_package(Qt6 REQUIRED COMPONENTS Widgets Concurrent Test)
-pkg_check_modules(DIALOGS_JPEG REQUIRED IMPORTED_TARGET libjpeg)
+find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
 set(DIALOGS_DIR ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(lumivpro_setup PUBLIC lumi_picture lumi_mmsystem PRIVATE Qt6::Concurrent PkgConfig::DIALOGS_JPEG)
+target_link_libraries(lumivpro_setup PUBLIC lumi_picture lumi_mmsystem)
 
 # QTest suites, headless unless the caller chose a platform.
 function(lumi_dialog_qtest name)

@@ -1,8 +1,9 @@
 #pragma once
-// Thumbnails decoded off the window thread at reduced size: JPEG through libjpeg-turbo's scaled
-// decoding (1/2, 1/4 or 1/8 of the size, the smallest that still covers the box), everything
-// else through the picture layer. Metafiles are drawn through the gdi layer, which belongs to
-// the window thread, so they decode there. A newer request cancels an older one: only the
+// Thumbnails decoded off the window thread at reduced size, through the picture layer's decode
+// for a target size (a JPEG decodes at libjpeg-turbo's smallest scale that still covers the
+// box; other formats at their own size) and then scaled into the box. Metafiles are drawn
+// through the gdi layer, which belongs to the window thread, so they decode there. A newer
+// request cancels an older one: it is not started when it is already cancelled, and only the
 // newest result is delivered.
 #include <QImage>
 #include <QObject>
