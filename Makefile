@@ -6,7 +6,7 @@ JOBS       ?= $(shell nproc)
 WERROR     := $(if $(CI),ON,OFF)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build run test asan test-asan fuzz fuzz-long bench clean
+.PHONY: all deps configure build run run-setup test asan test-asan fuzz fuzz-long bench clean
 
 all: build
 
@@ -21,6 +21,10 @@ build: configure
 
 run: build
 	@scripts/run-demo $(BUILD)
+
+# The setup window on a copy of the demo show (screenshots in build/run/setup/ without a display).
+run-setup: build
+	@scripts/run-setup $(BUILD)
 
 test: build
 	@scripts/run-tests $(BUILD) -j $(JOBS)

@@ -11,6 +11,19 @@
 
 namespace bench {
 
+MemcpyAnchor::MemcpyAnchor(size_t pictureBytes)
+    : from_(pictureBytes / 4 + 1, 0x12345678), to_(pictureBytes / 4 + 1, 0) {}
+
+void MemcpyAnchor::Copy(uint64_t bytes) {
+  const size_t whole = (from_.size() - 1) * 4;
+  while (bytes > 0) {
+    const size_t n = size_t(std::min<uint64_t>(bytes, whole));
+    std::memcpy(to_.data(), from_.data(), n);
+    asm volatile("" : : "r"(to_.data()) : "memory");
+    bytes -= n;
+  }
+}
+
 double MemcpySeconds(size_t bytes) {
   std::vector<uint32_t> from(bytes / 4 + 1, 0x12345678), to(bytes / 4 + 1, 0);
   return BestSeconds([&] {

@@ -5,8 +5,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace bench {
+
+// memcpy of a given number of bytes between two buffers of a picture's size, a whole buffer at a
+// time and the rest in one last copy: what an effect's blits would cost if every byte moved at
+// memcpy speed.
+class MemcpyAnchor {
+ public:
+  explicit MemcpyAnchor(size_t pictureBytes);
+  void Copy(uint64_t bytes);
+
+ private:
+  std::vector<uint32_t> from_, to_;
+};
 
 // Seconds for one memcpy of `bytes` between two buffers of that size (best of several).
 double MemcpySeconds(size_t bytes);

@@ -1,11 +1,13 @@
 // bench-effects: how close Zephyra2 and the blits under it come to moving bytes at memcpy speed.
 //
-// Every effect number runs once at the given size (grain 8, delay 0) onto a memory DC, which
-// presents nothing; its bound is the bytes its blits must write, clipped to the surfaces, at the
-// speed of memcpy measured in the same run. Beside it: BitBlt SRCCOPY of a whole surface and of
-// strips against memcpy of the same bytes, and the halftone StretchBlt of 4000x3000 onto the
-// size against pixman's box filter.
+// Every effect number runs at 1024x768 and 1920x1080 (grain 8, delay 0) onto a memory DC, which
+// presents nothing, paired round by round with its own bound: a memcpy of the bytes its blits
+// must move, clipped to the surfaces, between two buffers of the picture's size. The 1920x1080
+// column is also the time a transition takes on today's screens at a stored grain of 8. Beside
+// it: BitBlt SRCCOPY of a whole surface and of strips against memcpy of the same bytes, and the
+// halftone StretchBlt of 4000x3000 onto the size against pixman's box filter.
 #include "anchors.h"
+#include "replay.h"
 #include "surfaces.h"
 #include "zephyra2.h"
 
@@ -13,17 +15,22 @@
 #include <gdi/surface.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace bench {
 namespace {
 
 struct Settings {
-  int width = 1920, height = 1080, grain = 8;
+  std::vector<std::pair<int, int>> sizes{{1024, 768}, {1920, 1080}};
+  int grain = 8, rounds = 5;
   std::set<int> effects;  // empty: all of them
   bool blitsOnly = false, effectsOnly = false;
 };
@@ -32,8 +39,12 @@ bool ParseArgs(int argc, char** argv, Settings* s) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (arg == "--size" && value && std::sscanf(value, "%dx%d", &s->width, &s->height) == 2 &&
-        s->width > 0 && s->height > 0 && s->width <= 32767 && s->height <= 32767) {
+    int w = 0, h = 0;
+    if (arg == "--size" && value && std::sscanf(value, "%dx%d", &w, &h) == 2 && w > 0 && h > 0 &&
+        w <= 32767 && h <= 32767) {
+      s->sizes = {{w, h}};
+      ++i;
+    } else if (arg == "--rounds" && value && std::sscanf(value, "%d", &s->rounds) == 1 && s->rounds > 0) {
       ++i;
     } else if (arg == "--grain" && value && std::sscanf(value, "%d", &s->grain) == 1) {
       ++i;
@@ -96,8 +107,7 @@ struct ByteCounter {
   }
 };
 
-void BenchBlits(const Settings& s, double memcpyPerByte) {
-  const int w = s.width, h = s.height;
+void BenchBlits(int w, int h, int grain, double memcpyPerByte) {
   MemorySurface from(w, h, 1), to(w, h, 2);
   const size_t bytes = size_t(w) * h * 4;
   const double memcpySeconds = memcpyPerByte * double(bytes);
@@ -106,7 +116,7 @@ void BenchBlits(const Settings& s, double memcpyPerByte) {
               w, h, whole * 1e3, memcpySeconds * 1e3, memcpySeconds / whole);
 
   for (bool vertical : {false, true}) {
-    const int strip = s.grain;
+    const int strip = grain;
     const double blits = BestSeconds([&] {
       if (vertical) {
         for (int x = 0; x < w; x += strip) gdi::BitBlt(to.dc(), x, 0, strip, h, from.dc(), x, 0, gdi::SRCCOPY);
@@ -131,37 +141,126 @@ void BenchBlits(const Settings& s, double memcpyPerByte) {
               w, h, halftone * 1e3, pixman * 1e3, pixman / halftone);
 }
 
-void BenchEffects(const Settings& s, double memcpyPerByte) {
-  const int w = s.width, h = s.height;
-  MemorySurface screen(w, h, 4), picture(w, h, 5);
+// One picture size with its screen, new picture and the memcpy anchor's two buffers.
+struct SizeRun {
+  int width, height;
+  MemorySurface screen, picture;
+  MemcpyAnchor anchor;
+  BlitReplay replay;
+  SizeRun(int w, int h)
+      : width(w), height(h), screen(w, h, 4), picture(w, h, 5), anchor(size_t(w) * h * 4),
+        replay(screen.dc(), picture.dc(), w, h) {}
+};
+
+struct Paired {
+  double seconds = 0, bound = 0, ratio = 0;  // medians over the rounds
+  double limit = 0;                           // the blits replayed as row copies, against the bound
+  uint64_t bytes = 0;
+  size_t blits = 0;
+};
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+template <class Work>
+double Seconds(Work work, int repeats) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int r = 0; r < repeats; ++r) work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
+}
+
+// The effect against a memcpy of the bytes its blits move, in rounds that alternate which of the
+// two runs first; each round gives a ratio, and the median of the rounds counts. Short effects
+// repeat within a round (both sides the same number of times) so that a round lasts about 20 ms.
+Paired PairEffect(SizeRun& run, int effect, int grain, int rounds) {
+  auto doEffect = [&] {
+    DOEFFECT(run.screen.dc(), 0, 0, int16_t(run.width), int16_t(run.height), run.picture.dc(), 0, 0,
+             int16_t(effect), 0, int16_t(grain));
+  };
+  ByteCounter counter{run.width, run.height};
+  run.replay.Clear();
+  gdi::SetBlitObserver([&](const gdi::BlitCall& c) {
+    counter.Count(c);
+    run.replay.Record(c);
+  });
+  const double first = Seconds(doEffect, 1);
+  gdi::SetBlitObserver({});
+  Paired out;
+  out.bytes = counter.bytes;
+  out.blits = counter.calls;
+  if (counter.bytes == 0) return out;
+  const int repeats = first < 0.02 ? std::min(1000, int(0.02 / std::max(first, 1e-6)) + 1) : 1;
+  // Transitions of several seconds keep to three rounds.
+  if (first > 2.0) rounds = std::min(rounds, 3);
+  auto copy = [&] { run.anchor.Copy(counter.bytes); };
+  auto replay = [&] { run.replay.Run(); };
+  std::vector<double> times, bounds, ratios, limits;
+  for (int r = 0; r < rounds; ++r) {
+    double t, b, l;
+    if (r % 2 == 0) {
+      t = Seconds(doEffect, repeats), b = Seconds(copy, repeats), l = Seconds(replay, repeats);
+    } else {
+      l = Seconds(replay, repeats), b = Seconds(copy, repeats), t = Seconds(doEffect, repeats);
+    }
+    times.push_back(t), bounds.push_back(b), ratios.push_back(t / b), limits.push_back(l / b);
+  }
+  out.seconds = Median(times), out.bound = Median(bounds), out.ratio = Median(ratios);
+  out.limit = Median(limits);
+  return out;
+}
+
+void BenchEffects(const Settings& s) {
+  std::vector<std::unique_ptr<SizeRun>> runs;
+  for (const auto& [w, h] : s.sizes) runs.push_back(std::make_unique<SizeRun>(w, h));
+  std::printf("Transitions at grain %d, delay 0, onto a memory screen (nothing presented). Each against\n"
+              "a memcpy of the bytes its blits move, paired in %d rounds; ratio = median of the\n"
+              "rounds' time/bound. Goal: every effect within 2x of its bound. limit = the same blits\n"
+              "replayed as plain row copies on the same surfaces, against the bound: what the shape\n"
+              "of the frames costs before any effect code runs.\n",
+              s.grain, s.rounds);
+  std::printf("effect");
+  for (const auto& run : runs)
+    std::printf(" | %4dx%-4d  time ms  bound ms  ratio  limit", run->width, run->height);
+  std::printf(" | goal\n");
+  int measured = 0, passed = 0, worstEffect = -1;
   double worst = 0;
-  int worstEffect = -1;
-  std::printf("effect  time ms   moved MB   bound ms   time/bound (aim 2 or less)\n");
   for (int effect = 0; effect <= 68; ++effect) {
     if (!s.effects.empty() && !s.effects.count(effect)) continue;
-    ByteCounter counter{w, h};
-    gdi::SetBlitObserver([&](const gdi::BlitCall& c) { counter.Count(c); });
-    // The first run counts the bytes (the observer costs next to nothing beside a blit); short
-    // effects then run again without it, and the best time counts.
-    double seconds = BestSeconds([&] {
-      DOEFFECT(screen.dc(), 0, 0, int16_t(w), int16_t(h), picture.dc(), 0, 0, int16_t(effect), 0,
-               int16_t(s.grain));
-      gdi::SetBlitObserver({});
-    }, 1, 0.0);
-    if (seconds < 0.2) {
-      seconds = std::min(seconds, BestSeconds([&] {
-        DOEFFECT(screen.dc(), 0, 0, int16_t(w), int16_t(h), picture.dc(), 0, 0, int16_t(effect), 0,
-                 int16_t(s.grain));
-      }));
+    std::printf("%6d", effect);
+    std::fflush(stdout);
+    double effectWorst = 0;
+    bool drawn = false;
+    for (const auto& run : runs) {
+      const Paired p = PairEffect(*run, effect, s.grain, s.rounds);
+      if (p.bytes == 0) {
+        std::printf(" | %9s  %7s  %8s  %5s  %5s", "", "-", "-", "-", "-");
+        continue;
+      }
+      drawn = true;
+      effectWorst = std::max(effectWorst, p.ratio);
+      std::printf(" | %9s  %7.2f  %8.2f  %5.2f  %5.2f", "", p.seconds * 1e3, p.bound * 1e3, p.ratio, p.limit);
+      std::fflush(stdout);
     }
-    const double bound = double(counter.bytes) * memcpyPerByte;
-    const double ratio = bound > 0 ? seconds / bound : 0;
-    if (ratio > worst) worst = ratio, worstEffect = effect;
-    std::printf("%6d  %8.2f  %9.1f  %9.2f   %6.2f   (%zu blits)\n", effect, seconds * 1e3,
-                double(counter.bytes) / 1e6, bound * 1e3, ratio, counter.calls);
+    if (!drawn) {
+      std::printf(" | no effect\n");
+      continue;
+    }
+    ++measured;
+    if (effectWorst <= 2.0) {
+      ++passed;
+      std::printf(" | PASS\n");
+    } else {
+      std::printf(" | %.2fx\n", effectWorst);
+    }
+    if (effectWorst > worst) worst = effectWorst, worstEffect = effect;
     std::fflush(stdout);
   }
-  if (worstEffect >= 0) std::printf("slowest against its bound: effect %d at %.2fx\n", worstEffect, worst);
+  std::printf("%d of %d effects within 2x of their bound", passed, measured);
+  if (worstEffect >= 0) std::printf("; slowest against its bound: effect %d at %.2fx", worstEffect, worst);
+  std::printf("\n");
 }
 
 }  // namespace
@@ -172,15 +271,19 @@ int main(int argc, char** argv) {
   Settings s;
   if (!ParseArgs(argc, argv, &s)) {
     std::fprintf(stderr,
-                 "usage: bench-effects [--size WxH] [--grain G] [--effects N,N,...] [--blits-only | --effects-only]\n");
+                 "usage: bench-effects [--size WxH] [--grain G] [--rounds R] [--effects N,N,...]\n"
+                 "                     [--blits-only | --effects-only]\n");
     return 2;
   }
-  const size_t bytes = size_t(s.width) * s.height * 4;
-  const double memcpySeconds = MemcpySeconds(bytes);
-  const double perByte = memcpySeconds / double(bytes);
-  std::printf("memcpy of %dx%d pixels (%.1f MB): %.3f ms, %.1f GB/s\n", s.width, s.height,
-              double(bytes) / 1e6, memcpySeconds * 1e3, double(bytes) / memcpySeconds / 1e9);
-  if (!s.effectsOnly) BenchBlits(s, perByte);
-  if (!s.blitsOnly) BenchEffects(s, perByte);
+  if (!s.effectsOnly) {
+    // The blits at the largest size, each against memcpy measured right before it.
+    const auto [w, h] = s.sizes.back();
+    const size_t bytes = size_t(w) * h * 4;
+    const double memcpySeconds = MemcpySeconds(bytes);
+    std::printf("memcpy of %dx%d pixels (%.1f MB): %.3f ms, %.1f GB/s\n", w, h, double(bytes) / 1e6,
+                memcpySeconds * 1e3, double(bytes) / memcpySeconds / 1e9);
+    BenchBlits(w, h, s.grain, memcpySeconds / double(bytes));
+  }
+  if (!s.blitsOnly) BenchEffects(s);
   return 0;
 }

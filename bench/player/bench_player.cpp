@@ -5,6 +5,9 @@
 //   2. PlaySlide of a 4000x3000 JPEG placed with "Fit" on 1920x1080 against decoding the file
 //      alone (the part of a slide no player can avoid).
 //   3. The resident memory of a show of 1000 slides, after its first slides and at its end.
+//   4. A transition on a picture box that lets events run every 15 ms while it draws (as the
+//      player's screen does) and one that lets them run at every present, against the same
+//      transition on a box that lets none run.
 //
 // Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include <app/state.h>
@@ -32,6 +35,7 @@
 #include "play_slide.h"
 #include "player_flags.h"
 #include "player_window.h"
+#include "zephyra.h"
 
 namespace {
 
@@ -160,6 +164,33 @@ void BenchLongShow(const fs::path& folder) {
   window.close();
 }
 
+void BenchTransitionWithEvents() {
+  const int W = 1280, H = 720;
+  forms::PictureBox box;
+  box.resize(W, H);
+  box.SyncSurface();
+  box.show();
+  forms::DoEvents();
+  forms::MemoryPicture picture;
+  picture.Resize(W, H);
+  // "Slide Left" in steps of 4 pixels: 320 frames, each a whole-rectangle present.
+  auto transition = [&] { saver::Zephyra::Get().DoEffect(box.hdc(), 0, 0, W, H, picture.hdc(), 0, 0, 4, 0, 4); };
+  // Rounds alternate between the three boxes, so that a busy moment hits them alike.
+  double quiet = 1e9, throttled = 1e9, everyFrame = 1e9;
+  for (int round = 0; round < 5; ++round) {
+    box.LetEventsRunWhileDrawing(0, {});
+    quiet = std::min(quiet, Best(1, 1, transition));
+    box.LetEventsRunWhileDrawing(15, [] { return false; });
+    throttled = std::min(throttled, Best(1, 1, transition));
+    box.LetEventsRunWhileDrawing(0, [] { return false; });
+    everyFrame = std::min(everyFrame, Best(1, 1, transition));
+  }
+  box.LetEventsRunWhileDrawing(0, {});
+  std::printf("transition 1280x720, 320 frames: events every 15 ms %8.1f ms, at every present %8.1f ms, "
+              "none %8.1f ms   ratios %.2f and %.2f\n",
+              throttled * 1e3, everyFrame * 1e3, quiet * 1e3, throttled / quiet, everyFrame / quiet);
+}
+
 }  // namespace
 
 int main() {
@@ -171,6 +202,7 @@ int main() {
   BenchPresent();
   BenchLargeSlide(folder);
   BenchLongShow(folder);
+  BenchTransitionWithEvents();
   std::error_code error;
   fs::remove_all(folder, error);
   return 0;

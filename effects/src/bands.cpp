@@ -6,6 +6,8 @@
 #include "effect_table.h"
 #include "int16_math.h"
 
+#include <algorithm>
+
 namespace zephyra {
 namespace {
 
@@ -14,67 +16,119 @@ constexpr Plane N = Plane::New;
 constexpr Plane A = Plane::ScratchA;
 constexpr Plane B = Plane::ScratchB;
 
-// One frame of a drop: the old picture with the fixed bands, the moving band drawn by `band`.
-template <class Band>
-void DropFrame(const EffectFrame& f, Band band) {
-  f.CopyWhole(A, B);
-  band();
-  f.CopyWhole(S, A);
-  f.Wait();
-}
+// The frames of a drop. Scratch A holds what the screen shows; a frame differs from the one
+// before only where the band was and where it is now, so only that strip is put back from B,
+// the band drawn into A, and the strip shown. After the fixed bands in B change, and at the
+// first frame, the whole of A is composed and shown.
+class DropFrames {
+ public:
+  explicit DropFrames(const EffectFrame& f) : f_(f) {}
+  void FixedBandsChanged() { whole_ = true; }
+
+  // One frame with the band at (x, y, w, h) of A, taken from (sx, sy) of the new picture.
+  void Show(int x, int y, int w, int h, int sx, int sy) {
+    const Area band = Clip({x, y, x + w, y + h});
+    if (whole_) {
+      f_.CopyWhole(A, B);
+      f_.Copy(A, x, y, w, h, N, sx, sy);
+      f_.CopyWhole(S, A);
+    } else {
+      Area strip = Union(shown_, band);
+      // Nothing visible moved; the frame is still shown, with one pixel that stays the same.
+      if (strip.Empty()) strip = {0, 0, 1, 1};
+      f_.Copy(A, strip.left, strip.top, strip.Width(), strip.Height(), B, strip.left, strip.top);
+      f_.Copy(A, x, y, w, h, N, sx, sy);
+      f_.Copy(S, strip.left, strip.top, strip.Width(), strip.Height(), A, strip.left, strip.top);
+    }
+    shown_ = band;
+    whole_ = false;
+    f_.Wait();
+  }
+
+ private:
+  struct Area {
+    int left, top, right, bottom;
+    bool Empty() const { return right <= left || bottom <= top; }
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+  };
+  Area Clip(Area a) const {
+    a = {std::max(a.left, 0), std::max(a.top, 0), std::min(a.right, int(f_.width)),
+         std::min(a.bottom, int(f_.height))};
+    return a.Empty() ? Area{0, 0, 0, 0} : a;
+  }
+  static Area Union(Area a, Area b) {
+    if (a.Empty()) return b;
+    if (b.Empty()) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+  }
+
+  const EffectFrame& f_;
+  bool whole_ = true;
+  Area shown_{0, 0, 0, 0};
+};
 
 void DropDown(const EffectFrame& f) {
   f.CopyWhole(B, S);
+  DropFrames frames(f);
   const int g = f.grain, bands = Div16(f.height, g);
   for (int k = 1; k <= bands; ++k) {
     const int kg = Mul16(k, g);
     if (k > 1) {
       const int y = Sub16(f.height, Mul16(k - 1, g));
       f.Copy(B, 0, y, f.width, kg, N, 0, y);
+      frames.FixedBandsChanged();
     }
     // From 2 x grain above the top edge down to just above the band's place.
-    for (int j = -g; j <= (f.height - kg) / 2 - 1; ++j) {
-      DropFrame(f, [&] { f.Copy(A, 0, Mul16(2, j), f.width, g, N, 0, f.height - kg); });
-    }
+    for (int j = -g; j <= (f.height - kg) / 2 - 1; ++j)
+      frames.Show(0, Mul16(2, j), f.width, g, 0, f.height - kg);
   }
 }
 
 void DropUp(const EffectFrame& f) {
   f.CopyWhole(B, S);
+  DropFrames frames(f);
   const int g = f.grain, bands = Div16(f.height, g);
   for (int k = 0; k <= bands; ++k) {
     const int kg = Mul16(k, g);
-    if (k > 0) f.Copy(B, 0, 0, f.width, kg, N, 0, 0);
-    for (int j = 0; j <= (f.height - kg) / 2 - 1; ++j) {
-      DropFrame(f, [&] { f.Copy(A, 0, f.height - Mul16(2, j), f.width, g, N, 0, kg); });
+    if (k > 0) {
+      f.Copy(B, 0, 0, f.width, kg, N, 0, 0);
+      frames.FixedBandsChanged();
     }
+    for (int j = 0; j <= (f.height - kg) / 2 - 1; ++j)
+      frames.Show(0, f.height - Mul16(2, j), f.width, g, 0, kg);
   }
 }
 
 void DropRight(const EffectFrame& f) {
   f.CopyWhole(B, S);
+  DropFrames frames(f);
   const int g = f.grain, bands = Div16(f.width, g);
   for (int k = 1; k <= bands; ++k) {
     const int kg = Mul16(k, g);
     if (k > 1) {
       const int x = Sub16(f.width, Mul16(k - 1, g));
       f.Copy(B, x, 0, kg, f.height, N, x, 0);
+      frames.FixedBandsChanged();
     }
-    for (int j = -g; j <= (f.width - kg) / 2 - 1; ++j) {
-      DropFrame(f, [&] { f.Copy(A, Mul16(2, j), 0, g, f.height, N, f.width - kg, 0); });
-    }
+    for (int j = -g; j <= (f.width - kg) / 2 - 1; ++j)
+      frames.Show(Mul16(2, j), 0, g, f.height, f.width - kg, 0);
   }
 }
 
 void DropLeft(const EffectFrame& f) {
   f.CopyWhole(B, S);
+  DropFrames frames(f);
   const int g = f.grain, bands = Div16(f.width, g);
   for (int k = 0; k <= bands; ++k) {
     const int kg = Mul16(k, g);
-    if (k > 0) f.Copy(B, 0, 0, kg, f.height, N, 0, 0);
-    for (int j = 0; j <= (f.width - kg) / 2 - 1; ++j) {
-      DropFrame(f, [&] { f.Copy(A, f.width - Mul16(2, j), 0, g, f.height, N, kg, 0); });
+    if (k > 0) {
+      f.Copy(B, 0, 0, kg, f.height, N, 0, 0);
+      frames.FixedBandsChanged();
     }
+    for (int j = 0; j <= (f.width - kg) / 2 - 1; ++j)
+      frames.Show(f.width - Mul16(2, j), 0, g, f.height, kg, 0);
   }
 }
 

@@ -3,6 +3,7 @@
 // is shown with one whole-rectangle blit.
 #include "effect_table.h"
 #include "int16_math.h"
+#include "piece_batch.h"
 
 namespace zephyra {
 namespace {
@@ -27,9 +28,10 @@ void HorizontalBlinds(const EffectFrame& f) {
   const double gd = f.grain;
   const int slats = Div16(f.height, f.grain);
   SlatFrames(f, f.grain - 1, [&](int i) {
+    PieceBatch frame(f, A);
     for (int j = 0; j <= slats; ++j) {
       const int y = Trunc16(j * gd + i);
-      f.Copy(A, 0, y, f.width, 1, N, 0, y);
+      frame.Copy(0, y, f.width, 1, N, 0, y);
     }
   });
 }
@@ -39,9 +41,10 @@ void VerticalBlinds(const EffectFrame& f) {
   const double gd = f.grain;
   const int slats = Div16(f.width, f.grain);
   SlatFrames(f, f.grain - 1, [&](int i) {
+    PieceBatch frame(f, A);
     for (int j = 0; j <= slats; ++j) {
       const int x = Trunc16(j * gd + i);
-      f.Copy(A, x, 0, 1, f.height, N, x, 0);
+      frame.Copy(x, 0, 1, f.height, N, x, 0);
     }
   });
 }
@@ -53,11 +56,12 @@ void VerticalPushBlind(const EffectFrame& f) {
   // One slat more than the whole ones, so that a partial slat at the right edge moves too.
   const int slats = Div16(f.width, f.grain);
   SlatFrames(f, f.grain - 1, [&](int i) {
+    PieceBatch frame(f, A);
     for (int j = 0; j <= slats; ++j) {
       const double x0 = j * gd;
       // The slat's old content moves right by i; the new slat's last i columns enter at its left.
-      f.Copy(A, Trunc16(x0 + i), 0, f.grain - i, f.height, B, Trunc16(x0), 0);
-      f.Copy(A, Trunc16(x0), 0, i, f.height, N, Trunc16((f.grain + x0) - i), 0);
+      frame.Copy(Trunc16(x0 + i), 0, f.grain - i, f.height, B, Trunc16(x0), 0);
+      frame.Copy(Trunc16(x0), 0, i, f.height, N, Trunc16((f.grain + x0) - i), 0);
     }
   });
 }
@@ -68,11 +72,12 @@ void VerticalInterlace(const EffectFrame& f) {
   const int slats = Div16(f.width, f.grain);
   SlatFrames(f, f.height / 2 - 1, [&](int i) {
     const int h = Mul16(2, i);
+    PieceBatch frame(f, A);
     for (int j = 0; j <= slats; ++j) {
       const int x = Trunc16(gd * 2.0 * j);
       const int odd = Trunc16(x + gd);
-      f.Copy(A, x, 0, Trunc16(gd), h, N, x, f.height - h);
-      f.Copy(A, odd, f.height - h, Trunc16(gd), h, N, odd, 0);
+      frame.Copy(x, 0, Trunc16(gd), h, N, x, f.height - h);
+      frame.Copy(odd, f.height - h, Trunc16(gd), h, N, odd, 0);
     }
   });
 }

@@ -51,7 +51,7 @@ void RunEffect(const EffectEntry& effect, EffectFrame& frame, const ScratchPair&
   frame.scratchB = scratch.b.dc();
   // A grain below 1 would divide by zero, and without its surfaces an effect composes into
   // nothing: then the final copy alone brings the new picture.
-  if (effect.run && frame.grain >= 1 && scratch.Usable()) effect.run(frame);
+  if (effect.run && frame.grain >= 1 && scratch.Usable() && !RunFrames(effect.run, frame)) return;
   frame.FinalCopy();
   if (effect.number == kStretchDown) gdi::RealizePalette(frame.hdcDest);
 }

@@ -2,9 +2,18 @@
 
 #include "int16_math.h"
 
+#include <gdi/surface.h>
+
 #include <algorithm>
 
 namespace zephyra {
+namespace {
+
+// Unwinds an effect from the end of a frame to RunFrames; effects keep nothing that needs more
+// than their destructors.
+struct FramesStopped {};
+
+}  // namespace
 
 EffectFrame::Target EffectFrame::At(Plane plane) const {
   switch (plane) {
@@ -52,7 +61,19 @@ gdi::COLORREF EffectFrame::Pixel(Plane on, int x, int y) const {
   return gdi::GetPixel(d.hdc, Add16(d.x, x), Add16(d.y, y));
 }
 
-void EffectFrame::Wait() const { FrameWait(delay); }
+void EffectFrame::Wait() const {
+  if (gdi::DrawingStopRequested(hdcDest)) throw FramesStopped{};
+  FrameWait(delay);
+}
+
+bool RunFrames(void (*run)(const EffectFrame&), const EffectFrame& frame) {
+  try {
+    run(frame);
+    return true;
+  } catch (const FramesStopped&) {
+    return false;
+  }
+}
 
 void EffectFrame::FinalCopy() const {
   const Target d = At(Plane::Screen), s = At(Plane::New);

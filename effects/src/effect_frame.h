@@ -35,7 +35,8 @@ struct EffectFrame {
   void Fill(Plane to, int x, int y, int w, int h, gdi::DWORD rop) const;
   gdi::COLORREF Pixel(Plane on, int x, int y) const;
 
-  // The busy-wait after each frame.
+  // The busy-wait after each frame. When the screen's host has asked for the drawing to stop
+  // (the show ended while its events ran), it ends the effect instead: see RunFrames.
   void Wait() const;
   // The whole new picture onto the rectangle, which ends every effect.
   void FinalCopy() const;
@@ -47,6 +48,10 @@ struct EffectFrame {
   };
   Target At(Plane plane) const;
 };
+
+// Runs an effect's frames; false when they were stopped at a frame's end because the screen's
+// host asked for it (gdi::DrawingStopRequested), in which case nothing more is to be drawn.
+bool RunFrames(void (*run)(const EffectFrame&), const EffectFrame& frame);
 
 // delay - 1 floating-point additions for delay >= 1, none otherwise; no clock, no yielding.
 void FrameWait(int16_t delay);

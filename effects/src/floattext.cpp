@@ -16,6 +16,7 @@
 #include "zephyra2.h"
 
 #include <gdi/gdi.h>
+#include <gdi/surface.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -227,7 +228,8 @@ extern "C" ZEPHYRA2_API int32_t FLOATTEXT(uint16_t hdc, int16_t xStart, int16_t 
   // through whatever M still holds would put stale bitmaps on the screen.
   const bool surfaces = frame && background && panel && mask && colour;
   double ox = surfaces ? 0 : flight.frames * flight.dxStep, oy = 0;
-  for (int k = 1; surfaces && k <= flight.frames; ++k) {
+  // A flight whose screen no longer wants it (the show ended meanwhile) stops after its frame.
+  for (int k = 1; surfaces && k <= flight.frames && !gdi::DrawingStopRequested(hdc); ++k) {
     ox = k * flight.dxStep, oy = k * flight.dyStep;
     const double sx = ox >= 0 ? ox : flight.areaW + ox - box.width;
     const double sy = oy >= 0 ? oy : flight.areaH + oy - box.height;

@@ -8,7 +8,6 @@
 #include <forms/numbers.h>
 #include <forms/trap.h>
 #include <forms/widgets/application.h>
-#include <picture/picture.h>
 
 #include <algorithm>
 #include <cctype>
@@ -21,6 +20,7 @@
 #include "player_flags.h"
 #include "player_window.h"
 #include "show_sound.h"
+#include "slide_picture.h"
 #include "zephyra.h"
 
 namespace saver {
@@ -41,8 +41,8 @@ bool SameName(const std::string& a, const std::string& b) {
 int16_t FieldNumber(const std::string& text) { return forms::RoundToInteger(forms::Val(text)); }
 
 // The picture loader: a missing file or folder raises 53 or 76, as the old file layer did;
-// everything else is the picture layer's load error.
-void LoadPicture(const std::string& path, WorkSurface& work) {
+// everything else is the picture layer's load error. Events run while it decodes.
+void LoadPicture(const std::string& path, const std::string& position, PlayerWindow& window) {
   namespace fs = std::filesystem;
   std::error_code error;
   fs::path file(path);
@@ -50,7 +50,16 @@ void LoadPicture(const std::string& path, WorkSurface& work) {
     fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     throw forms::RuntimeError(fs::is_directory(folder, error) ? forms::err::FileNotFound : forms::err::PathNotFound);
   }
-  work.staging.Adopt(picture::LoadPicture(file));
+  const auto screen = DecodeTargetFor(position, window.Work().compose.width(), window.Work().compose.height());
+  gdi::HBITMAP bitmap = DecodeWhileEventsRun(file, screen, [] { return Flags().StopRequested; });
+  // A show that ended while the picture decoded keeps what is on the screen; the work surface
+  // is looked up only now, as a close while events ran may have unloaded it.
+  if (!bitmap) return;
+  if (Flags().StopRequested) {
+    gdi::DeleteObject(bitmap);
+    return;
+  }
+  window.Work().staging.Adopt(bitmap);
 }
 
 void ShowMessageLines(PlayerWindow& window, const std::string& first, const std::string& second) {
@@ -163,7 +172,7 @@ void PlaySlide(PlayerWindow& window, int row) {
   const bool flies = header.UseOverlay && !overlay.text.empty();
 
   trap([&] { window.Work().staging.Release(); });
-  bool loaded = trap([&] { LoadPicture(path, window.Work()); }) == 0;
+  bool loaded = trap([&] { LoadPicture(path, slide[field::Position], window); }) == 0;
   trap([] { forms::DoEvents(); });
   if (Stop()) return;
 
@@ -218,6 +227,8 @@ void PlaySlide(PlayerWindow& window, int row) {
                                 static_cast<int16_t>(EffectMap(FieldNumber(slide[field::EffectNumber]))),
                                 FieldNumber(slide[field::EffectDelay]), FieldNumber(slide[field::EffectGrain]));
       });
+      // Ended at one of its frames: the rest of the picture is not wanted any more.
+      if (Stop()) return;
       trap([&] { gdi::BitBlt(dest, rect.x, rect.y, rect.w, rect.h, source, 0, 0, gdi::SRCCOPY); });
     }
     te1 = Now();

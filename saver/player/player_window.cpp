@@ -25,6 +25,9 @@ namespace saver {
 namespace {
 
 constexpr int kFirstTickMilliseconds = 100;
+// How often a transition or a flying text lets the user's input in while it draws: often enough
+// that a move ends the show at once, rarely enough that the frames keep their pace.
+constexpr int kEventsWhileDrawingMilliseconds = 15;
 constexpr const char* kLoadingText = "Loading Slideshow . . .";
 
 }  // namespace
@@ -49,7 +52,8 @@ PlayerWindow::PlayerWindow(ProgramState& state, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       state_(state),
       showPicture_(new forms::PictureBox(this)),
-      loadingLabel_(new QLabel(QString::fromUtf8(kLoadingText), this)) {
+      loadingLabel_(new QLabel(QString::fromUtf8(kLoadingText), this)),
+      nativeWatch_(*this, [this] { WindowLost(); }) {
   setWindowTitle(QStringLiteral("Lumivane Pro"));
   setAttribute(Qt::WA_DeleteOnClose, false);
   setMouseTracking(true);
@@ -71,6 +75,7 @@ PlayerWindow::PlayerWindow(ProgramState& state, QWidget* parent)
     CloseIfStopRequested();
   };
   showTimer_.onTimer = [this] { TimerTick(); };
+  showPicture_->LetEventsRunWhileDrawing(kEventsWhileDrawingMilliseconds, [] { return Flags().StopRequested; });
 }
 
 PlayerWindow::~PlayerWindow() = default;
@@ -176,7 +181,12 @@ void PlayerWindow::TimerTick() {
   });
   if (Flags().StopRequested) return;
   currentSlide_ = currentSlide_ <= lastRow_ - 1 ? currentSlide_ + 1 : 0;
+  inTick_ = true;
   trap([&] { PlaySlide(*this, currentSlide_); });
+  inTick_ = false;
+  // A close while the slide was on its way left its surfaces to it.
+  if (unloadAfterTick_) UnloadWorkSurface();
+  unloadAfterTick_ = false;
   trap([&] { forms::DoEvents(); });
   firstTick_ = false;
 }
@@ -208,8 +218,14 @@ void PlayerWindow::ShowLoadingText(const std::string& text) {
   loadingLabel_->raise();
 }
 
+void PlayerWindow::WindowLost() {
+  lost_ = true;
+  Flags().StopRequested = true;
+  close();
+}
+
 bool PlayerWindow::PasswordLetsClose() {
-  if (!state_.settings.PwdEnabled || !showStarted_) return true;
+  if (lost_ || !state_.settings.PwdEnabled || !showStarted_) return true;
   forms::Trap trap;
   trap([&] {
     ShowPointer();
@@ -226,7 +242,8 @@ bool PlayerWindow::PasswordLetsClose() {
     gdi::BitBlt(showPicture_->hdc(), 0, 0, work.compose.width(), work.compose.height(), work.compose.hdc(), 0, 0,
                 gdi::SRCCOPY);
   });
-  if (accepted) return true;
+  // A window lost while the prompt was up has no show left to go back to.
+  if (accepted || lost_) return true;
   Flags().StopRequested = false;
   motion_.ResetCount();
   Flags().UserActive = false;
@@ -244,7 +261,11 @@ void PlayerWindow::closeEvent(QCloseEvent* event) {
   trap([&] {
     showPicture_->hide();
     showTimer_.SetEnabled(false);
-    UnloadWorkSurface();
+    // A slide still drawing (its events brought this close) reads them until it returns.
+    if (inTick_)
+      unloadAfterTick_ = true;
+    else
+      UnloadWorkSurface();
   });
   trap([&] { CloseShowSound(state_); });
   trap([&] {

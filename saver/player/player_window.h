@@ -7,6 +7,7 @@
 // at its own size) and the ComposePicture (screen-sized; the slide is composed in it).
 #include <forms/widgets/form_timer.h>
 #include <forms/widgets/memory_picture.h>
+#include <forms/widgets/native_window_watch.h>
 #include <forms/widgets/picture_box.h>
 
 #include <QLabel>
@@ -55,6 +56,9 @@ public:
   WorkSurface& Work();  // loaded when first used
   bool HasWorkSurface() const { return work_ != nullptr; }
   void UnloadWorkSurface() { work_.reset(); }
+  // The window's native window went away under it (another X client destroyed it): the show
+  // ends at once, without the password, which has no window to ask in.
+  void WindowLost();
 
   bool FirstTick() const { return firstTick_; }
   bool ShowStarted() const { return showStarted_; }
@@ -90,12 +94,16 @@ private:
   forms::PictureBox* showPicture_;
   QLabel* loadingLabel_;
   forms::FormTimer showTimer_;
+  forms::NativeWindowWatch nativeWatch_;
   std::unique_ptr<WorkSurface> work_;
   MotionTracker motion_;
   int currentSlide_ = -1;
   int lastRow_ = 0;
   bool showStarted_ = false;
   bool activated_ = false;  // the first activation has begun
+  bool inTick_ = false;     // a slide is on its way: its surfaces stay until it returns
+  bool unloadAfterTick_ = false;
+  bool lost_ = false;
   bool firstTick_ = true;
   bool flight_ = false;
   OverlayParams overlay_;

@@ -153,6 +153,86 @@ uint32_t BrushPixel(const DC& dc, bool* hollow) {
   return brush ? PixelFromColor(brush->color) : kBlack;
 }
 
+// A piece clipped to both surfaces, in device pixels of the destination, with the source pixel
+// under the start of its current row.
+struct ClippedPiece {
+  RECT d;
+  const uint32_t* in;
+  std::ptrdiff_t inStride;
+};
+
+// The pieces resolved for one pass over the rows, or false when some piece needs BitBlt's own
+// handling (a stretch by the mapping modes, a source that is the destination's surface).
+static bool ResolvePieces(const DC& dst, const PixelView& surface, const CopyPiece* pieces, int count,
+                          std::vector<ClippedPiece>* out) {
+  const RECT area = DrawArea(dst, surface);
+  HDC lastSrc = 0;
+  const DC* src = nullptr;
+  PixelView from;
+  for (int i = 0; i < count; ++i) {
+    const CopyPiece& p = pieces[i];
+    const int w = S16(p.width), h = S16(p.height);
+    if (w <= 0 || h <= 0) continue;
+    if (p.src != lastSrc || !src) {
+      src = FindDC(p.src);
+      lastSrc = p.src;
+      if (src) from = SurfaceOf(*src);
+    }
+    if (!src) continue;  // BitBlt draws nothing for it
+    if (from.pixels == surface.pixels) return false;
+    const RECT d = DeviceRect(dst, S16(p.x), S16(p.y), w, h);
+    const RECT sr = DeviceRect(*src, S16(p.xSrc), S16(p.ySrc), w, h);
+    if (sr.right - sr.left != d.right - d.left || sr.bottom - sr.top != d.bottom - d.top) return false;
+    const int shiftX = sr.left - d.left, shiftY = sr.top - d.top;
+    const RECT srcInDest{-shiftX, -shiftY, from.width - shiftX, from.height - shiftY};
+    const RECT c = Intersect(Intersect(d, area), srcInDest);
+    if (IsEmpty(c)) continue;
+    out->push_back({c, from.row(c.top + shiftY) + c.left + shiftX, from.stride});
+  }
+  return true;
+}
+
+// n pixels of a short piece of a row: a few possibly overlapping 16-byte moves inside it.
+static inline void CopyShort(uint32_t* d, const uint32_t* s, int n) {
+#if defined(__SSE2__)
+  auto load = [](const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  auto store = [](uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
+  if (n >= 4) {
+    if (n <= 8) {
+      const __m128i a = load(s), b = load(s + n - 4);
+      store(d, a), store(d + n - 4, b);
+    } else if (n <= 16) {
+      const __m128i a = load(s), b = load(s + 4), c = load(s + n - 8), e = load(s + n - 4);
+      store(d, a), store(d + 4, b), store(d + n - 8, c), store(d + n - 4, e);
+    } else {
+      CopyRow(d, s, n);
+    }
+    return;
+  }
+#endif
+  for (int i = 0; i < n; ++i) d[i] = s[i];
+}
+
+// Row by row over the union of the pieces; within a row the pieces go in their order, so a
+// pixel that two of them cover ends as the later one left it.
+static void CopyPiecesByRows(const PixelView& surface, std::vector<ClippedPiece>& pieces) {
+  if (pieces.empty()) return;
+  int top = pieces[0].d.top, bottom = pieces[0].d.bottom;
+  bool sameRows = true;
+  for (const ClippedPiece& p : pieces) {
+    sameRows &= p.d.top == top && p.d.bottom == bottom;
+    top = std::min(top, int(p.d.top)), bottom = std::max(bottom, int(p.d.bottom));
+  }
+  for (int y = top; y < bottom; ++y) {
+    uint32_t* row = surface.row(y);
+    for (ClippedPiece& p : pieces) {
+      if (!sameRows && (y < p.d.top || y >= p.d.bottom)) continue;
+      CopyShort(row + p.d.left, p.in, p.d.right - p.d.left);
+      p.in = Step(p.in, p.inStride);
+    }
+  }
+}
+
 }  // namespace gdi::detail
 
 namespace gdi {
@@ -185,6 +265,31 @@ BOOL BitBlt(HDC hdcDest, int x, int y, int width, int height, HDC hdcSrc, int xS
     changed = CopyDeviceRect(surface, DrawArea(*dst, surface), d, SurfaceOf(*src), s.left, s.top, op);
   }
   Present(*dst, changed);
+  return 1;
+}
+
+BOOL BitBltPieces(HDC hdcDest, const CopyPiece* pieces, int count) {
+  DC* dst = FindDC(hdcDest);
+  std::vector<ClippedPiece> resolved;
+  // A window's surface is presented blit by blit; there the pieces stay separate blits.
+  const bool onePass = dst && dst->kind == DCKind::Memory && count > 1 &&
+                       ResolvePieces(*dst, SurfaceOf(*dst), pieces, count, &resolved);
+  if (!onePass) {
+    BOOL all = 1;
+    for (int i = 0; i < count; ++i) {
+      const CopyPiece& p = pieces[i];
+      all &= BitBlt(hdcDest, p.x, p.y, p.width, p.height, p.src, p.xSrc, p.ySrc, SRCCOPY);
+    }
+    return all;
+  }
+  if (TheBlitObserver()) {
+    for (int i = 0; i < count; ++i) {
+      const CopyPiece& p = pieces[i];
+      TheBlitObserver()(BlitCall{false, hdcDest, S16(p.x), S16(p.y), S16(p.width), S16(p.height), p.src,
+                                 S16(p.xSrc), S16(p.ySrc), 0, 0, SRCCOPY});
+    }
+  }
+  CopyPiecesByRows(SurfaceOf(*dst), resolved);
   return 1;
 }
 

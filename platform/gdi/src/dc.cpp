@@ -12,6 +12,12 @@ struct WindowSurface {
   PresentHook present;
 };
 
+// Kept apart from the surfaces: binding a new surface after a resize keeps the window's hook.
+std::map<HWND, StopHook>& WindowStopHooks() {
+  static std::map<HWND, StopHook> hooks;
+  return hooks;
+}
+
 std::map<HWND, WindowSurface>& Windows() {
   static std::map<HWND, WindowSurface> windows;
   return windows;
@@ -69,7 +75,11 @@ void Present(const DC& dc, RECT dirty) {
   }
   if (!hook || !*hook) return;
   dirty = Intersect(dirty, Bounds(SurfaceOf(dc)));
-  if (!IsEmpty(dirty)) (*hook)(dirty);
+  if (IsEmpty(dirty)) return;
+  // Called through a copy: a host that lets events run while it presents may bind a new surface
+  // (a resize) or delete DCs, which would destroy the hook it is running.
+  const PresentHook present = *hook;
+  present(dirty);
 }
 
 // Rounds num / den to nearest, halves away from zero.
@@ -153,7 +163,34 @@ void BindWindowSurface(HWND hwnd, const PixelView& surface, PresentHook present)
   Windows()[hwnd] = WindowSurface{surface, std::move(present)};
 }
 
-void UnbindWindowSurface(HWND hwnd) { Windows().erase(hwnd); }
+void UnbindWindowSurface(HWND hwnd) {
+  Windows().erase(hwnd);
+  WindowStopHooks().erase(hwnd);
+}
+
+void SetWindowStopHook(HWND hwnd, StopHook stop) {
+  if (stop)
+    WindowStopHooks()[hwnd] = std::move(stop);
+  else
+    WindowStopHooks().erase(hwnd);
+}
+
+void SetSurfaceStopHook(HDC hdc, StopHook stop) {
+  DC* dc = FindDC(hdc);
+  if (dc && dc->kind == DCKind::Surface) dc->stop = std::move(stop);
+}
+
+bool DrawingStopRequested(HDC hdc) {
+  const DC* dc = FindDC(hdc);
+  if (!dc) return false;
+  StopHook stop;
+  if (dc->kind == DCKind::Surface) stop = dc->stop;
+  if (dc->kind == DCKind::Window) {
+    auto it = WindowStopHooks().find(dc->hwnd);
+    if (it != WindowStopHooks().end()) stop = it->second;
+  }
+  return stop && stop();
+}
 
 void SetDesktopPicture(const PixelView* picture) {
   Desktop& d = TheDesktop();
@@ -303,6 +340,7 @@ int SaveDC(HDC hdc) {
   DC copy = *dc;
   copy.saved.clear();
   copy.present = nullptr;
+  copy.stop = nullptr;
   Retain(copy.pen), Retain(copy.brush), Retain(copy.font);
   dc->saved.push_back(std::move(copy));
   return int(dc->saved.size());

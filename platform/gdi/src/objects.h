@@ -111,6 +111,7 @@ struct DC {
   HWND hwnd = 0;             // Window
   PixelView surface;         // Surface
   PresentHook present;       // Surface
+  StopHook stop;             // Surface
   HPEN pen = 0;
   HBRUSH brush = 0;
   HFONT font = 0;

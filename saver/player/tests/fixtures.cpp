@@ -1,5 +1,7 @@
 #include "fixtures.h"
 
+#include <zlib.h>
+
 #include <fstream>
 #include <random>
 #include <vector>
@@ -50,6 +52,50 @@ void WriteSolidBmp(const std::filesystem::path& file, int width, int height, uin
     for (uint32_t pad = uint32_t(width) * 3; pad < stride; ++pad) out.push_back(0);
   }
   std::ofstream(file, std::ios::binary).write(out.data(), std::streamsize(out.size()));
+}
+
+namespace {
+
+void Be32(std::vector<unsigned char>& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back((v >> shift) & 0xFF);
+}
+
+void PngChunk(std::ofstream& out, const char* type, const std::vector<unsigned char>& data) {
+  std::vector<unsigned char> chunk;
+  Be32(chunk, uint32_t(data.size()));
+  chunk.insert(chunk.end(), type, type + 4);
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  Be32(chunk, uint32_t(crc32(0, chunk.data() + 4, uInt(chunk.size() - 4))));
+  out.write(reinterpret_cast<const char*>(chunk.data()), std::streamsize(chunk.size()));
+}
+
+}  // namespace
+
+void WriteSlowPng(const std::filesystem::path& file, int width, int height) {
+  std::ofstream out(file, std::ios::binary);
+  out.write("\x89PNG\r\n\x1a\n", 8);
+  std::vector<unsigned char> header;
+  Be32(header, uint32_t(width));
+  Be32(header, uint32_t(height));
+  header.insert(header.end(), {16, 2, 0, 0, 0});  // 16-bit RGB, no interlace
+  PngChunk(out, "IHDR", header);
+  z_stream z{};
+  deflateInit(&z, 1);
+  std::vector<unsigned char> row(1 + 6 * size_t(width), 0), buffer(1 << 16), data;
+  row[0] = 4;  // Paeth
+  for (int y = 0; y < height; ++y) {
+    z.next_in = row.data();
+    z.avail_in = uInt(row.size());
+    do {
+      z.next_out = buffer.data();
+      z.avail_out = uInt(buffer.size());
+      deflate(&z, y == height - 1 ? Z_FINISH : Z_NO_FLUSH);
+      data.insert(data.end(), buffer.data(), buffer.data() + (buffer.size() - z.avail_out));
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  PngChunk(out, "IDAT", data);
+  PngChunk(out, "IEND", {});
 }
 
 void WriteTinyMidi(const std::filesystem::path& file) {

@@ -17,6 +17,9 @@ struct TempFolder {
 
 // A 24-bit BMP of one colour (0xRRGGBB).
 void WriteSolidBmp(const std::filesystem::path& file, int width, int height, uint32_t rgb);
+// A 16-bit PNG of black pixels whose every row is Paeth-filtered: a tiny file that takes long to
+// decode, for a slow picture.
+void WriteSlowPng(const std::filesystem::path& file, int width, int height);
 // A format-0 MIDI file with one short note.
 void WriteTinyMidi(const std::filesystem::path& file);
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include "../player_flags.h"
 #include "../player_window.h"
 #include "../show_player.h"
+#include "../slide_picture.h"
 #include "../zephyra.h"
 #include "fixtures.h"
 
@@ -35,6 +37,7 @@ namespace {
 using testing::PictureSlide;
 using testing::StateWith;
 using testing::TempFolder;
+using testing::WriteSlowPng;
 using testing::WriteSolidBmp;
 
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
@@ -392,6 +395,120 @@ TEST_F(PlayerTest, AShowEndedInTheMiddleOfASlideDrawsNothingMore) {
     EXPECT_FALSE(window.isVisible()) << c.when;
     EXPECT_EQ(lateDrawing, 0) << c.when;
     EXPECT_FALSE(window.HasWorkSurface()) << c.when;
+  }
+}
+
+// Five pointer moves over the picture, queued when `ms` milliseconds have passed: they come in
+// only where events run. Sets `queued` then.
+void QueueMovesAfter(PlayerWindow& window, int ms, bool& queued) {
+  QTimer::singleShot(ms, &window, [&window, &queued] {
+    for (int i = 1; i <= 5; ++i) {
+      QPointF at(50.0 * i, 40.0 * i);
+      QCoreApplication::postEvent(&window.ShowPicture(),
+                                  new QMouseEvent(QEvent::MouseMove, at, window.ShowPicture().mapToGlobal(at),
+                                                  Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+    }
+    queued = true;
+  });
+}
+
+TEST_F(PlayerTest, MovesDuringALongTransitionEndTheShowWithinHalfASecond) {
+  // Random blocks of one pixel at 1024 x 768: hundreds of thousands of frames.
+  WriteSolidBmp(folder.path / "red.bmp", 1024, 768, kRed);
+  std::string f = folder.Prefix();
+  Slide slide = PictureSlide(f, "red.bmp", "Ctr", "53");
+  slide[field::EffectGrain] = "1";
+  slide[field::EffectDelay] = "32767";
+  ProgramState state = StateWith(f, {slide});
+  PlayerWindow window(state);
+  Start(window);
+  window.Cover(QRect(0, 0, 1024, 768));
+  bool queued = false;
+  QElapsedTimer tick;
+  tick.start();
+  QueueMovesAfter(window, 300, queued);
+  window.TimerTick();
+  ASSERT_TRUE(queued) << "no event ran during the transition";
+  EXPECT_LT(tick.elapsed(), 300 + 500) << "the show went on after the moves";
+  EXPECT_FALSE(window.isVisible());
+  const QImage& screen = window.ShowPicture().Surface();
+  int red = 0;
+  for (int y = 0; y < screen.height(); ++y)
+    for (int x = 0; x < screen.width(); ++x) red += (screen.pixel(x, y) & 0xFFFFFF) == kRed;
+  EXPECT_GT(red, 0) << "the transition had begun";
+  EXPECT_LT(red, 1024 * 768) << "the transition ran to its end";
+}
+
+TEST_F(PlayerTest, MovesDuringASlowPictureEndTheShowWithinHalfASecondAndDropThePicture) {
+  WriteSlowPng(folder.path / "slow.png", 8000, 8000);
+  QElapsedTimer decoding;
+  decoding.start();
+  DecodeSlidePicture(folder.path / "slow.png");
+  const qint64 alone = decoding.elapsed();
+  if (alone < 1200) GTEST_SKIP() << "the picture decodes in " << alone << " ms here, too fast to move during it";
+
+  std::string f = folder.Prefix();
+  ProgramState state = StateWith(f, {PictureSlide(f, "slow.png", "Fit", "1")});
+  PlayerWindow window(state);
+  Start(window);
+  const gdi::HDC screen = window.ShowPicture().hdc();
+  int screenBlits = 0;
+  gdi::SetBlitObserver([&](const gdi::BlitCall& call) { screenBlits += call.dest == screen; });
+  bool queued = false;
+  QElapsedTimer tick;
+  tick.start();
+  QueueMovesAfter(window, 200, queued);
+  window.TimerTick();
+  gdi::SetBlitObserver({});
+  ASSERT_TRUE(queued) << "no event ran during the decoding";
+  EXPECT_LT(tick.elapsed(), 200 + 500) << "the show waited for the picture";
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(screenBlits, 0) << "the dropped picture was drawn";
+}
+
+TEST(SlidePictureTest, MetafilesByNameOrContentDecodeOnTheWindowThread) {
+  // Metafiles draw through the raster layer, which belongs to the window thread; the rest may
+  // decode on a worker.
+  TempFolder folder;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool windowThread;
+  } cases[] = {
+      {"placeable.img", std::string("\xD7\xCD\xC6\x9A\0\0", 6), true},
+      {"plain.pic", std::string("\x01\x00\x09\x00\x00\x03", 6), true},
+      {"gem.dat", std::string("\xFF\xFF\x0F\x00\x01\x00", 6), true},
+      {"junk.WMF", "not a metafile", true},
+      {"drawing.gem", "", true},
+      {"photo.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10", 6), false},
+      {"picture.bmp", "BM\x36\0\0\0", false},
+      {"short.png", "\x01", false},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(folder.path / c.name, std::ios::binary) << c.bytes;
+    EXPECT_EQ(MayDrawThroughGdi(folder.path / c.name), c.windowThread) << c.name;
+  }
+}
+
+TEST(SlidePictureTest, PicturesScaledToTheScreenMayDecodeSmallerAndTheOthersKeepTheirSize) {
+  // A photograph many times the screen, as a camera makes it (ImageMagick writes it here).
+  TempFolder folder;
+  const auto photo = folder.path / "photo.jpg";
+  const std::string make = "convert -size 2600x2000 gradient:red-blue '" + photo.string() + "' 2>/dev/null";
+  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+  struct Case {
+    const char* position;
+    bool reduced;
+  } cases[] = {{"Fit", true}, {"Str", true}, {"Ctr", false}, {"TL", false}, {"BR", false}, {"Tile", false}};
+  for (const Case& c : cases) {
+    const auto decoded = DecodeSlidePicture(photo, DecodeTargetFor(c.position, 640, 480));
+    if (c.reduced) {
+      EXPECT_LT(decoded.image.width, 2600) << c.position;
+      EXPECT_GE(decoded.image.width, 640) << c.position << ": still covers the screen";
+      EXPECT_GE(decoded.image.height, 480) << c.position;
+    } else {
+      EXPECT_EQ(decoded.image.width, 2600) << c.position << " shows the picture pixel for pixel";
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 #include <forms/widgets/picture_box.h>
 
+#include <forms/widgets/application.h>
 #include <forms/widgets/keys.h>
+#include <gdi/surface.h>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,6 +14,10 @@ namespace forms {
 namespace {
 
 constexpr double kDotsPerInch = 96.0;
+
+// Events let run from a present can draw and present again (the password prompt over a show);
+// those presents only paint.
+bool eventsRunningFromPresent = false;
 
 QRgb PixelOf(gdi::COLORREF color) { return 0xFF000000u | gdi::PixelFromColor(color); }
 
@@ -52,6 +58,17 @@ void PictureBox::BindSurface() {
 void PictureBox::Present(const gdi::RECT& dirty) {
   // repaint, not update: what the layer drew must be on the screen before the call returns.
   if (isVisible()) repaint(QRect(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top));
+  if (eventsIntervalMs_ < 0 || eventsRunningFromPresent || sinceEvents_.elapsed() < eventsIntervalMs_) return;
+  eventsRunningFromPresent = true;
+  DoEvents();
+  eventsRunningFromPresent = false;
+  sinceEvents_.restart();
+}
+
+void PictureBox::LetEventsRunWhileDrawing(int intervalMs, std::function<bool()> stop) {
+  eventsIntervalMs_ = stop ? std::max(0, intervalMs) : -1;
+  sinceEvents_.start();
+  gdi::SetWindowStopHook(hwnd_, std::move(stop));
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {

@@ -7,6 +7,7 @@
 #include <forms/widgets/modal.h>
 #include <forms/widgets/picture_box.h>
 
+#include <gdi/surface.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -57,6 +58,40 @@ TEST_F(WidgetsTest, DrawingOnTheBoxDcIsPaintedBeforeTheCallReturns) {
   EXPECT_GT(box.paints, before);  // no event ran in between: the present painted at once
   EXPECT_EQ(PixelAt(box, 15, 15), 0xFF0000u);
   EXPECT_EQ(PixelAt(box, 5, 5), 0x000000u);
+}
+
+TEST_F(WidgetsTest, DrawingLetsEventsRunOnlyWhereAskedAndAtMostEveryInterval) {
+  forms::PictureBox box;
+  box.resize(64, 48);
+  box.show();
+  forms::DoEvents();
+  int ran = 0;
+  auto queueEvent = [&] { QTimer::singleShot(0, qApp, [&] { ++ran; }); };
+  auto drawAfterQueueing = [&] {
+    queueEvent();
+    FillOn(box.hdc(), {0, 0, 8, 8}, gdi::RGB(0, 0, 255));
+  };
+
+  drawAfterQueueing();
+  EXPECT_EQ(ran, 0) << "a box that did not ask for it runs no events while drawing";
+  EXPECT_FALSE(gdi::DrawingStopRequested(box.hdc()));
+  forms::DoEvents();
+  ran = 0;
+
+  bool stop = false;
+  box.LetEventsRunWhileDrawing(0, [&] { return stop; });
+  drawAfterQueueing();
+  EXPECT_EQ(ran, 1) << "the event ran inside the drawing call";
+  stop = true;
+  EXPECT_TRUE(gdi::DrawingStopRequested(box.hdc()));
+
+  box.LetEventsRunWhileDrawing(60000, [&] { return stop; });
+  drawAfterQueueing();
+  EXPECT_EQ(ran, 1) << "within the interval the present only paints";
+  forms::DoEvents();
+
+  box.LetEventsRunWhileDrawing(0, {});
+  EXPECT_FALSE(gdi::DrawingStopRequested(box.hdc()));
 }
 
 TEST_F(WidgetsTest, ResizeKeepsTheDrawingAndTheDcFollows) {

@@ -76,6 +76,16 @@ BOOL BitBlt(HDC hdcDest, int x, int y, int width, int height, HDC hdcSrc, int xS
 BOOL StretchBlt(HDC hdcDest, int x, int y, int width, int height, HDC hdcSrc, int xSrc, int ySrc,
                 int widthSrc, int heightSrc, DWORD rop);
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
+// Many SRCCOPY blits onto one DC, each from its own source DC: the same as BitBlt for every
+// rectangle in order, with the rows of all of them copied in one pass over the destination
+// where that cannot change the result (a memory DC, sources on other surfaces), so that narrow
+// slats cost a walk along rows instead of one column at a time.
+struct CopyPiece {
+  int x, y, width, height;
+  HDC src;
+  int xSrc, ySrc;
+};
+BOOL BitBltPieces(HDC hdcDest, const CopyPiece* pieces, int count);
 // Scales a pixel buffer (e.g. a decoded picture; a negative stride reads it bottom-up) onto
 // the DC, like StretchDIBits, in the DC's stretch mode.
 int StretchPixels(HDC hdcDest, int x, int y, int width, int height, const PixelView& src,

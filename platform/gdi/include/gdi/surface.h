@@ -38,6 +38,16 @@ using PresentHook = std::function<void(const RECT& dirty)>;
 // drawing on nothing.
 void BindWindowSurface(HWND hwnd, const PixelView& surface, PresentHook present);
 void UnbindWindowSurface(HWND hwnd);
+// Animations that draw frame after frame on a window DC (transitions, a flying text) ask
+// DrawingStopRequested after each frame and end early when it answers true: the window's host
+// (which may let events run while it presents) no longer wants what is being drawn. False for
+// memory DCs and for windows and surfaces without a hook. An empty hook removes it; unbinding
+// the window's surface removes it too.
+using StopHook = std::function<bool()>;
+void SetWindowStopHook(HWND hwnd, StopHook stop);
+void SetSurfaceStopHook(HDC hdc, StopHook stop);
+bool DrawingStopRequested(HDC hdc);
+
 // A window DC on a surface that belongs to no window (tools, tests): presents through `present`.
 // Deleted with DeleteDC.
 HDC CreateSurfaceDC(const PixelView& surface, PresentHook present);

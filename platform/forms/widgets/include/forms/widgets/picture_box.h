@@ -9,6 +9,7 @@
 #include <gdi/gdi.h>
 #include <user/user.h>
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
 
@@ -56,6 +57,12 @@ public:
   // The same from what another DC's surface shows.
   void SetPictureFromDC(gdi::HDC source);
 
+  // Long drawing on the box (a transition, a flying text) then lets events run as it presents,
+  // at most every `intervalMs` milliseconds, and stops at its next frame once `stop` answers
+  // true. Off unless asked for: only an owner that outlives any handler run in the middle of a
+  // drawing call may turn it on. A null `stop` turns it off.
+  void LetEventsRunWhileDrawing(int intervalMs, std::function<bool()> stop);
+
   // Input handlers, in the box's own coordinates (pixels); keys as virtual-key codes.
   std::function<void(int x, int y)> onMouseMove;
   std::function<void(int virtualKey)> onKeyDown;
@@ -80,6 +87,8 @@ private:
   QImage surface_;
   gdi::COLORREF backColor_ = gdi::RGB(0, 0, 0);
   bool autoRedraw_ = false;
+  int eventsIntervalMs_ = -1;  // below 0: no events while drawing
+  QElapsedTimer sinceEvents_;
 };
 
 }  // namespace forms

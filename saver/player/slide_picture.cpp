@@ -1,0 +1,151 @@
+#include "slide_picture.h"
+
+#include <forms/runtime_error.h>
+#include <forms/widgets/application.h>
+#include <gdi/surface.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace saver {
+namespace {
+
+constexpr auto kEventsEvery = std::chrono::milliseconds(10);
+constexpr int kNoMemory = 20002;
+
+// What a worker hands back. Both the worker and the window thread hold it, so a worker whose
+// picture nobody waits for any more still writes into something alive.
+struct DecodeJob {
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  std::optional<picture::DecodedPicture> picture;
+  std::exception_ptr error;
+
+  void Finish(std::optional<picture::DecodedPicture> decoded, std::exception_ptr failure) {
+    std::lock_guard lock(mutex);
+    picture = std::move(decoded);
+    error = failure;
+    done = true;
+    finished.notify_all();
+  }
+  bool WaitFor(std::chrono::milliseconds time) {
+    std::unique_lock lock(mutex);
+    return finished.wait_for(lock, time, [this] { return done; });
+  }
+};
+
+// Workers whose pictures were dropped: they run to their end, and the program joins them
+// before its static objects go. The picture layer's own tables are made before this list, so
+// they outlive it and every worker it waits for.
+class AbandonedWorkers {
+public:
+  static AbandonedWorkers& Get() {
+    static AbandonedWorkers workers;
+    return workers;
+  }
+  void Keep(std::thread worker, std::shared_ptr<DecodeJob> job) {
+    std::lock_guard lock(mutex_);
+    JoinFinished();
+    workers_.push_back({std::move(worker), std::move(job)});
+  }
+  ~AbandonedWorkers() {
+    for (Entry& entry : workers_) entry.thread.join();
+  }
+
+private:
+  struct Entry {
+    std::thread thread;
+    std::shared_ptr<DecodeJob> job;
+  };
+  AbandonedWorkers() { picture::SupportedExtensions(); }
+  void JoinFinished() {
+    auto finished = std::stable_partition(workers_.begin(), workers_.end(), [](Entry& e) {
+      std::lock_guard lock(e.job->mutex);
+      return !e.job->done;
+    });
+    for (auto it = finished; it != workers_.end(); ++it) it->thread.join();
+    workers_.erase(finished, workers_.end());
+  }
+
+  std::mutex mutex_;
+  std::vector<Entry> workers_;
+};
+
+gdi::HBITMAP BitmapOf(picture::DecodedPicture decoded, const std::filesystem::path& file) {
+  const int width = decoded.image.width, height = decoded.image.height;
+  gdi::HBITMAP bitmap = gdi::CreateBitmapFromPixels(width, height, std::move(decoded.image.pixels));
+  if (!bitmap) throw forms::RuntimeError(kNoMemory, "no bitmap handle left for " + file.string());
+  return bitmap;
+}
+
+std::string LowerExtension(const std::filesystem::path& file) {
+  std::string extension = file.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  return extension;
+}
+
+}  // namespace
+
+picture::DecodedPicture DecodeSlidePicture(const std::filesystem::path& file,
+                                           std::optional<picture::TargetSize> screen) {
+  return picture::DecodeFile(file, screen);
+}
+
+std::optional<picture::TargetSize> DecodeTargetFor(const std::string& position, int screenWidth,
+                                                   int screenHeight) {
+  if ((position != "Fit" && position != "Str") || screenWidth <= 0 || screenHeight <= 0) return std::nullopt;
+  return picture::TargetSize{screenWidth, screenHeight};
+}
+
+bool MayDrawThroughGdi(const std::filesystem::path& file) {
+  const std::string extension = LowerExtension(file);
+  if (extension == ".wmf" || extension == ".gem") return true;
+  std::array<unsigned char, 6> head{};
+  std::ifstream in(file, std::ios::binary);
+  in.read(reinterpret_cast<char*>(head.data()), head.size());
+  if (in.gcount() < 4) return false;
+  const unsigned word0 = head[0] | head[1] << 8, word1 = head[2] | head[3] << 8;
+  const bool placeableWmf = head[0] == 0xD7 && head[1] == 0xCD && head[2] == 0xC6 && head[3] == 0x9A;
+  const bool plainWmf = (word0 == 1 || word0 == 2) && word1 == 9;
+  const bool gemMetafile = word0 == 0xFFFF;
+  return placeableWmf || plainWmf || gemMetafile;
+}
+
+gdi::HBITMAP DecodeWhileEventsRun(const std::filesystem::path& file, std::optional<picture::TargetSize> screen,
+                                  const std::function<bool()>& abandon) {
+  if (MayDrawThroughGdi(file)) return BitmapOf(DecodeSlidePicture(file, screen), file);
+
+  auto job = std::make_shared<DecodeJob>();
+  std::thread worker([job, file, screen] {
+    try {
+      job->Finish(DecodeSlidePicture(file, screen), nullptr);
+    } catch (...) {
+      job->Finish(std::nullopt, std::current_exception());
+    }
+  });
+  while (!job->WaitFor(kEventsEvery)) {
+    forms::DoEvents();
+    if (abandon()) {
+      AbandonedWorkers::Get().Keep(std::move(worker), std::move(job));
+      return 0;
+    }
+  }
+  worker.join();
+  if (job->error) std::rethrow_exception(job->error);
+  return BitmapOf(std::move(*job->picture), file);
+}
+
+}  // namespace saver
