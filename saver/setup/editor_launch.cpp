@@ -6,13 +6,12 @@
 #include <forms/error_numbers.h>
 #include <forms/msgbox.h>
 
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QProcess>
 
 #include <filesystem>
 #include <unistd.h>
 
+#include "data_file_dialog.h"
 #include "dialog_texts.h"
 
 namespace saver::setup {
@@ -28,18 +27,20 @@ std::string SlideFile(const Slide& slide, EditorKind kind) {
                        : BuildPath(slide[field::WavePath], slide[field::WaveFile]);
 }
 
-// Where the data file dialog's editor mode plugs in once it is in this tree; until then Qt's file
-// dialog asks for a program file (the old "*.exe" is any executable file here).
+// The data file dialog in its editor mode. The old "*.exe" names no file here: every file of
+// the folder is listed, and a chosen file that cannot be run is refused when it is started.
 EditorFilePicker& PickerSlot() {
-  static EditorFilePicker picker = [](QWidget* parent, const char* caption, const std::string& folder,
+  static EditorFilePicker picker = [](QWidget* parent, EditorKind kind, const char* caption, const std::string& folder,
                                       const std::string& name) -> std::optional<std::pair<std::string, std::string>> {
-    QFileDialog dialog(parent, QString::fromUtf8(caption), QString::fromStdString(folder));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDotAndDotDot);
-    dialog.selectFile(QString::fromStdString(name));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    QFileInfo chosen(dialog.selectedFiles().front());
-    return std::make_pair(chosen.absolutePath().toStdString(), chosen.fileName().toStdString());
+    DataFileRequest request;
+    request.mode = IsImage(kind) ? DataFileMode::ImageEditor : DataFileMode::SoundEditor;
+    request.folder = folder;
+    request.name = name;
+    request.caption = caption;
+    request.pattern = "*";
+    DataFileChoice choice = RunDataFileDialog(parent, request);
+    if (choice.cancelled || choice.name.empty()) return std::nullopt;
+    return std::make_pair(choice.folder, choice.name);
   };
   return picker;
 }
@@ -107,7 +108,7 @@ void OpenInEditor(QWidget* parent, ProgramState& program, int row, EditorKind ki
 
 bool ChooseEditor(QWidget* parent, ProgramState& program, EditorKind kind, std::optional<int> row) {
   Settings& settings = program.settings;
-  auto chosen = PickerSlot()(parent, IsImage(kind) ? text::kSelectImageEditor : text::kSelectSoundEditor,
+  auto chosen = PickerSlot()(parent, kind, IsImage(kind) ? text::kSelectImageEditor : text::kSelectSoundEditor,
                              EditorFolder(settings, kind), EditorName(settings, kind));
   if (!chosen) return false;
   EditorFolder(settings, kind) = chosen->first;

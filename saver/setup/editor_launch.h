@@ -34,7 +34,7 @@ bool ChooseEditor(QWidget* parent, ProgramState& program, EditorKind kind, std::
 // Where "Choose Editor" asks for the program file: the data file dialog in its editor mode.
 // Returns the chosen folder and name, or nothing when cancelled. Tests replace it.
 using EditorFilePicker = std::function<std::optional<std::pair<std::string, std::string>>(
-    QWidget* parent, const char* caption, const std::string& folder, const std::string& name)>;
+    QWidget* parent, EditorKind kind, const char* caption, const std::string& folder, const std::string& name)>;
 EditorFilePicker SetEditorFilePicker(EditorFilePicker picker);
 
 }  // namespace saver::setup

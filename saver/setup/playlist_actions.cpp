@@ -412,12 +412,19 @@ bool SetupWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == messageEditor_ || watched == offsetEditor_) {
     auto* editor = static_cast<QLineEdit*>(watched);
     switch (event->type()) {
-      case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
           CancelEditor();
           return true;
         }
+        // The commit key ends here: passed on, it would reach the playlist and open its dialog.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+          CommitEditor();
+          return true;
+        }
         break;
+      }
       case QEvent::MouseButtonDblClick:
         CommitEditor();
         return true;

@@ -111,7 +111,7 @@ private slots:
     state.show.slides[0][field::ImagePath] = "/pics";
     state.show.slides[0][field::ImageFile] = "a.bmp";
     std::string caption;
-    auto old = setup::SetEditorFilePicker([&](QWidget*, const char* title, const std::string&, const std::string&) {
+    auto old = setup::SetEditorFilePicker([&](QWidget*, EditorKind, const char* title, const std::string&, const std::string&) {
       caption = title;
       return std::optional(std::make_pair(Folder(), std::string("editor.sh")));
     });
