@@ -2,6 +2,8 @@
 """End to end, as a user would: opens each setup dialog through the installed dialogs on a copy
 of the demo show, changes something through the accessibility tree, presses OK, and reads the
 written show back with `lumivpro --check --json`; opens each preview and closes it with a key.
+Then the same through the setup window itself: a double click on a column opens its dialog, a
+change and OK there, OK in the window, and the saved show read back.
 Usage: e2e_dialogs.py BUILD_FOLDER  (needs a display, an accessibility bus and pyatspi)."""
 import json
 import os
@@ -15,6 +17,8 @@ import pyatspi
 
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
 HOST = os.path.join(BUILD, "bin", "dialog_host")
+X_INPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "scripts", "x-input.py")
+APP = ["dialog_host"]
 PLAYER = os.path.join(BUILD, "bin", "lumivpro")
 SPACE_KEYCODE = 65
 
@@ -39,7 +43,7 @@ def wait_for(what, predicate, timeout=15):
     while time.time() < end:
         desktop = pyatspi.Registry.getDesktop(0)
         for app in desktop:
-            if app is not None and app.name == "dialog_host":
+            if app is not None and app.name == APP[0]:
                 found = find(app, predicate)
                 if found is not None:
                     return found
@@ -51,8 +55,19 @@ def named(name, role=None):
     return lambda n: n.name.strip() == name and (role is None or n.getRole() == role)
 
 
-def press(name, role=pyatspi.ROLE_PUSH_BUTTON):
-    node = wait_for(name, named(name, role))
+def press(name, role=pyatspi.ROLE_PUSH_BUTTON, root=None):
+    """Presses the control of that name, inside `root` (a dialog) when given."""
+    if root is not None:
+        end = time.time() + 10
+        node = None
+        while node is None and time.time() < end:
+            node = find(root, named(name, role))
+            if node is None:
+                time.sleep(0.2)
+        if node is None:
+            raise RuntimeError("not found: " + name)
+    else:
+        node = wait_for(name, named(name, role))
     node.queryAction().doAction(0)
     time.sleep(0.3)
 
@@ -77,33 +92,33 @@ def run(kind, show, drive, row=0):
 
 
 def transitions():
-    wait_for("transition dialog", named("Select Transition Effect"))
-    press("Next")
-    press("Image area only", pyatspi.ROLE_CHECK_BOX)
-    press("OK")
+    dialog = wait_for("transition dialog", named("Select Transition Effect", pyatspi.ROLE_DIALOG))
+    press("Next", root=dialog)
+    press("Image area only", pyatspi.ROLE_CHECK_BOX, dialog)
+    press("OK", root=dialog)
 
 
 def overlay():
-    wait_for("flying text dialog", named("Flying Text Options"))
-    press("Drop Shadows", pyatspi.ROLE_CHECK_BOX)
-    press("Ok")
+    dialog = wait_for("flying text dialog", named("Flying Text Options", pyatspi.ROLE_DIALOG))
+    press("Drop Shadows", pyatspi.ROLE_CHECK_BOX, dialog)
+    press("Ok", root=dialog)
 
 
 def sound():
-    wait_for("sound dialog", lambda n: n.name.startswith("Select wave for"))
-    press("Clear")
-    press("OK")
+    dialog = wait_for("sound dialog", lambda n: n.name.startswith("Select wave for") and n.getRole() == pyatspi.ROLE_DIALOG)
+    press("Clear", root=dialog)
+    press("OK", root=dialog)
 
 
 def midi():
-    wait_for("midi dialog", lambda n: n.name.startswith("Select Midi"))
-    press("Repeat", pyatspi.ROLE_CHECK_BOX)
-    press("OK")
+    dialog = wait_for("midi dialog", lambda n: n.name.startswith("Select Midi") and n.getRole() == pyatspi.ROLE_DIALOG)
+    press("Repeat", pyatspi.ROLE_CHECK_BOX, dialog)
+    press("OK", root=dialog)
 
 
 def pictures():
-    wait_for("picture picker", named("Select Image(s)"))
-    files = wait_for("file list", named("File list"))
+    dialog = wait_for("picture picker", named("Select Image(s)", pyatspi.ROLE_DIALOG))
+    files = find(dialog, named("File list"))
     table = files.queryTable()
     names = [table.getAccessibleAt(r, 0).name for r in range(table.nRows)]
     for r in range(table.nRows):
@@ -111,22 +126,61 @@ def pictures():
             table.removeRowSelection(r)
     table.addRowSelection(names.index("stars.tga"))
     time.sleep(0.3)
-    press("OK")
+    press("OK", root=dialog)
 
 
 def password():
-    wait_for("password dialog", named("Set Password"))
+    dialog = wait_for("password dialog", named("Set Password", pyatspi.ROLE_DIALOG))
     for box in ("New Password", "Retype Password"):
-        node = wait_for(box, named(box))
-        node.queryEditableText().setTextContents("a secret")
+        find(dialog, named(box)).queryEditableText().setTextContents("a secret")
     time.sleep(0.3)
-    press("Ok")
+    press("Ok", root=dialog)
 
 
 def preview():
     wait_for("preview", lambda n: n.name == "Preview")
     time.sleep(1.5)
     pyatspi.Registry.generateKeyboardEvent(SPACE_KEYCODE, None, pyatspi.KEY_PRESSRELEASE)
+
+
+def x_input(*args):
+    subprocess.run([sys.executable, X_INPUT, *map(str, args)], check=True)
+
+
+def double_click_cell(table, row, column):
+    cell = table.queryTable().getAccessibleAt(row, column)
+    box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    time.sleep(0.8)  # well apart from any click before, so the two make one double click
+    x_input("doubleclick", box.x + box.width // 2, box.y + box.height // 2)
+
+
+def through_the_window(work, show, expect):
+    shutil.copy(PLAYER, os.path.join(work, "lumivpro"))
+    APP[0] = "lumivpro"
+    app = subprocess.Popen([os.path.join(work, "lumivpro"), show], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        table = wait_for("the playlist", named("Playlist", pyatspi.ROLE_TABLE), timeout=30)
+        PICTURE, SOUND, TRANSITION, TEXT = 0, 1, 2, 3
+        double_click_cell(table, 0, TRANSITION)  # the dialog steps to slide 1
+        transitions()
+        double_click_cell(table, 0, TEXT)
+        overlay()
+        double_click_cell(table, 0, SOUND)
+        sound()
+        double_click_cell(table, 2, PICTURE)
+        pictures()
+        time.sleep(0.5)
+        press("OK", root=wait_for("the setup window", named("Lumivane Pro")))
+        app.wait(timeout=20)
+    finally:
+        if app.poll() is None:
+            app.kill()
+        APP[0] = "dialog_host"
+    rows = check(show)["rows"]
+    expect("window: transition dialog from the column", rows[1]["ImageAreaOnly"] == "True")
+    expect("window: flying text dialog from the column", rows[0]["OverlayShadow"] == "True")
+    expect("window: sound dialog from the column", rows[0]["WaveFile"] == "")
+    expect("window: picture picker from the column", rows[2]["ImageFile"] == "stars.tga")
 
 
 def main():
@@ -173,6 +227,12 @@ def main():
             expect(f"{kind}: closed by a key", time.time() - started < 25)
         rows = check(show)["rows"]
         expect("previews: times measured", all(rows[1][f] != "" for f in ("LoadTime", "EffectTime", "OverlayTime")))
+
+        # A fresh copy of the demo show for the window.
+        for name in os.listdir(demo):
+            if os.path.isfile(os.path.join(demo, name)):
+                shutil.copy(os.path.join(demo, name), work)
+        through_the_window(work, show, expect)
     except Exception as error:  # a dialog that never appeared, a host that failed
         failures.append(repr(error))
         print("FAIL  " + repr(error))
