@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -99,6 +100,16 @@ bool FolderBrowser::SetFolder(const std::string& folder) {
 void FolderBrowser::SetPatterns(const std::string& patterns) {
   patterns_ = patterns;
   FillFiles();
+}
+
+// The folder tree reads its folders in the background: once it is on the screen, and again when
+// the folders above the current one have had time to arrive, it scrolls to the current folder.
+void FolderBrowser::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  for (int delay : {0, 250, 1000})
+    QTimer::singleShot(delay, folders_, [this] {
+      if (!folder_.empty()) folders_->SetFolder(QString::fromStdString(folder_));
+    });
 }
 
 QWidget& FolderBrowser::FolderList() { return *folders_; }

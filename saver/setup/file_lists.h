@@ -46,6 +46,9 @@ public:
   std::function<void(const std::string& name)> onFileRightClicked;
   std::function<void(int error)> onError;  // a drive that cannot be read
 
+protected:
+  void showEvent(QShowEvent* event) override;
+
 private:
   void FillFiles();
   void ChooseDrive(const std::string& drive);

@@ -33,7 +33,7 @@ namespace {
 
 QString g_folder;
 
-void Settle(int milliseconds = 150) {
+void Settle(int milliseconds = 400) {
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 20);
