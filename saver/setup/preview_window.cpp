@@ -15,6 +15,7 @@
 #include <player_window.h>
 #include <zephyra.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 
 #include <filesystem>
@@ -33,6 +34,8 @@ double Now() { return forms::SecondsSinceMidnight(); }
 class PreviewWindow : public PlayerWindow {
 public:
   explicit PreviewWindow(ProgramState& state) : PlayerWindow(state) {
+    // The hourglass while the preview loads and draws; the pointer comes back for the key or click.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     setObjectName(QString::fromUtf8(kPreviewObjectName));
     setAccessibleName(QStringLiteral("Preview"));
     setWindowModality(Qt::ApplicationModal);
@@ -71,7 +74,10 @@ public:
                 gdi::BLACKNESS);
   }
   // Waits for the key or click that ends the preview.
+  ~PreviewWindow() override { RestoreCursor(); }
+
   void WaitForClose() {
+    RestoreCursor();
     setProperty(kPreviewDrawnProperty, true);
     if (!closed_) forms::ShowModal(*this);
   }
@@ -85,7 +91,13 @@ protected:
   }
 
 private:
+  void RestoreCursor() {
+    if (waiting_) QApplication::restoreOverrideCursor();
+    waiting_ = false;
+  }
+
   bool closed_ = false;
+  bool waiting_ = true;
 };
 
 // The state the preview draws from: the program's settings and folder, a show of the slides it

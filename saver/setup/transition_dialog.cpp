@@ -216,7 +216,6 @@ void TransitionDialog::Preview() {
     forms::MsgBox(text::kNoImageToDisplay);
     return;
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   std::optional<PreviewImage> previous;
   if (row_ > 0) {
     const Slide& before = program_.show.slides[static_cast<std::size_t>(row_ - 1)];
@@ -224,7 +223,6 @@ void TransitionDialog::Preview() {
   }
   std::optional<double> seconds = ShowTransitionPreview(this, program_, previous, SlidePicture(program_, slide), Choice());
   if (seconds) work_.effectTime[static_cast<std::size_t>(row_)] = forms::NumberText(*seconds);
-  QApplication::restoreOverrideCursor();
 }
 
 void TransitionDialog::Commit() {
