@@ -156,7 +156,7 @@ struct Paired {
   double seconds = 0, bound = 0, ratio = 0;  // medians over the rounds
   double limit = 0;                           // the blits replayed as row copies, against the bound
   uint64_t bytes = 0;
-  size_t blits = 0;
+  size_t blits = 0, shown = 0;  // all blits, and those onto the screen: the frames, final copy included
 };
 
 double Median(std::vector<double> v) {
@@ -182,15 +182,18 @@ Paired PairEffect(SizeRun& run, int effect, int grain, int rounds) {
   };
   ByteCounter counter{run.width, run.height};
   run.replay.Clear();
+  size_t shown = 0;
   gdi::SetBlitObserver([&](const gdi::BlitCall& c) {
     counter.Count(c);
     run.replay.Record(c);
+    shown += c.dest == run.screen.dc();
   });
   const double first = Seconds(doEffect, 1);
   gdi::SetBlitObserver({});
   Paired out;
   out.bytes = counter.bytes;
   out.blits = counter.calls;
+  out.shown = shown;
   if (counter.bytes == 0) return out;
   const int repeats = first < 0.02 ? std::min(1000, int(0.02 / std::max(first, 1e-6)) + 1) : 1;
   // Transitions of several seconds keep to three rounds.
@@ -219,11 +222,13 @@ void BenchEffects(const Settings& s) {
               "a memcpy of the bytes its blits move, paired in %d rounds; ratio = median of the\n"
               "rounds' time/bound. Goal: every effect within 2x of its bound. limit = the same blits\n"
               "replayed as plain row copies on the same surfaces, against the bound: what the shape\n"
-              "of the frames costs before any effect code runs.\n",
-              s.grain, s.rounds);
+              "of the frames costs before any effect code runs. frames = blits onto the screen (the\n"
+              "final copy included); the 1920x1080 time is what a transition of stored grain %d takes\n"
+              "on such a screen with delay 0, before presenting.\n",
+              s.grain, s.rounds, s.grain);
   std::printf("effect");
   for (const auto& run : runs)
-    std::printf(" | %4dx%-4d  time ms  bound ms  ratio  limit", run->width, run->height);
+    std::printf(" | %4dx%-4d frames  time ms  bound ms  ratio  limit", run->width, run->height);
   std::printf(" | goal\n");
   int measured = 0, passed = 0, worstEffect = -1;
   double worst = 0;
@@ -236,12 +241,12 @@ void BenchEffects(const Settings& s) {
     for (const auto& run : runs) {
       const Paired p = PairEffect(*run, effect, s.grain, s.rounds);
       if (p.bytes == 0) {
-        std::printf(" | %9s  %7s  %8s  %5s  %5s", "", "-", "-", "-", "-");
+        std::printf(" | %16s  %7s  %8s  %5s  %5s", "-", "-", "-", "-", "-");
         continue;
       }
       drawn = true;
       effectWorst = std::max(effectWorst, p.ratio);
-      std::printf(" | %9s  %7.2f  %8.2f  %5.2f  %5.2f", "", p.seconds * 1e3, p.bound * 1e3, p.ratio, p.limit);
+      std::printf(" | %16zu  %7.2f  %8.2f  %5.2f  %5.2f", p.shown, p.seconds * 1e3, p.bound * 1e3, p.ratio, p.limit);
       std::fflush(stdout);
     }
     if (!drawn) {

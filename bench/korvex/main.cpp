@@ -8,6 +8,7 @@
 //   unshrink  the same for the shrunk entries
 //   extract   `korvex extract` vs `unzip -q -d` on a deflated archive of the corpus, when the
 //             korvex program sits beside this one
+//   test      `korvex test` vs `unzip -tq` on an archive of 100,000 small entries
 #include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -225,9 +226,43 @@ void BenchExtract(const std::vector<CorpusFile>& corpus, const fs::path& korvexP
               mb / unzipWall, unzipWall / oursWall);
 }
 
+// `korvex test` against `unzip -tq` on an archive of 100,000 small deflated entries in 500
+// folders: the cost per entry of walking, checking and decoding, where the data is no matter.
+void BenchTestMany(const fs::path& korvexProgram, const fs::path& dir) {
+  if (!fs::exists(korvexProgram)) {
+    std::printf("test      skipped: %s not built\n", korvexProgram.c_str());
+    return;
+  }
+  std::vector<RawEntry> entries;
+  std::size_t total = 0;
+  for (int i = 0; i < 100000; ++i) {
+    char name[40];
+    std::snprintf(name, sizeof name, "d%03d/f%06d.txt", i % 500, i);
+    std::string text;
+    for (int k = 0; k < 20; ++k) text += "entry " + std::to_string(i) + " ";
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    RawEntry e;
+    e.name = name;
+    e.method = 8;
+    e.crc = korvex::Crc32(bytes.data(), bytes.size());
+    e.uncompressedSize = static_cast<uint32_t>(bytes.size());
+    e.data = RawDeflate(bytes, 6);
+    total += bytes.size();
+    entries.push_back(std::move(e));
+  }
+  fs::path archive = dir / "many.zip";
+  WriteFile(archive.string(), WriteZip(entries));
+  int statusA = 0, statusB = 0;
+  double unzip = BestProgramSeconds(5, {"unzip", "-tq", archive.string()}, statusA);
+  double ours = BestProgramSeconds(5, {korvexProgram.string(), "test", archive.string()}, statusB);
+  if (statusA != 0 || statusB != 0) std::printf("test: unzip exited %d, korvex exited %d\n", statusA, statusB);
+  std::printf("test      100000 entries: korvex %.3f s, unzip -tq %.3f s, ratio %.2f\n", ours, unzip, unzip / ours);
+}
+
 }  // namespace
 
-// bench-korvex [CORPUS_MB [SECTION...]]: sections inflate, explode, unshrink, extract (all by default).
+// bench-korvex [CORPUS_MB [SECTION...]]: sections inflate, explode, unshrink, extract, test (all
+// by default).
 int main(int argc, char** argv) {
   std::size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 64;
   std::vector<std::string> sections(argv + std::min(argc, 2), argv + argc);
@@ -246,6 +281,7 @@ int main(int argc, char** argv) {
   if (wanted("explode")) BenchLegacy("explode", 6, dir);
   if (wanted("unshrink")) BenchLegacy("unshrink", 1, dir);
   if (wanted("extract")) BenchExtract(corpus, fs::canonical("/proc/self/exe").parent_path() / "korvex", dir);
+  if (wanted("test")) BenchTestMany(fs::canonical("/proc/self/exe").parent_path() / "korvex", dir);
 
   fs::remove_all(dir);
   return 0;

@@ -3,6 +3,10 @@
 //   a 4000x3000 JPEG (quality 90, 4:2:0) decoded by DecodeFile against `djpeg -outfile
 //   /dev/null` on the same file (process start measured on an 8x8 JPEG and taken off);
 //   the peak memory of that decode (in a child process) against the size of its surface;
+//   a 50-megapixel JPEG decoded for a 1920x1080 screen against its decode at full size (time and
+//   peak memory);
+//   a metafile of huge filled ellipses, refused when its drawing passes the budget, against
+//   writing every pixel of its picture once;
 //   every sample picture in testdata/pictures decoded from memory, in megapixels per second.
 // Times are the best of several rounds. `bench-pictures --quick` runs fewer.
 #include <picture/picture.h>
@@ -19,7 +23,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <map>
+#include <optional>
 #include <random>
 #include <spawn.h>
 #include <string>
@@ -113,15 +119,16 @@ long StatusKilobytes(const char* field) {
 
 // The decode's own peak: the child resets its high-water mark, decodes once, and reports how far
 // the mark rose above what it held before.
-long PeakKilobytesOfDecode(const std::filesystem::path& file) {
+long PeakKilobytesOfDecode(const std::filesystem::path& file, std::optional<picture::TargetSize> target = std::nullopt) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
     close(pipeFds[0]);
+    malloc_trim(0);  // freed memory still resident would be reused unseen
     std::ofstream("/proc/self/clear_refs") << "5";
     const long before = StatusKilobytes("VmRSS:");
-    { const picture::DecodedPicture decoded = picture::DecodeFile(file); }
+    { const picture::DecodedPicture decoded = picture::DecodeFile(file, target); }
     const long peak = StatusKilobytes("VmHWM:") - before;
     if (write(pipeFds[1], &peak, sizeof peak) != sizeof peak) _exit(1);
     _exit(0);
@@ -160,10 +167,53 @@ void BenchJpeg(const std::filesystem::path& scratch) {
               ours * 1e3, djpeg * 1e3, start * 1e3, ours / djpeg);
   std::printf("  cpu:  DecodeFile %7.1f ms   djpeg %7.1f ms (process start %.1f ms taken off)   ratio %.3f\n",
               oursCpu * 1e3, djpegCpu * 1e3, startCpu * 1e3, oursCpu / djpegCpu);
+  const double header = BestSeconds([&] { picture::ReadPictureInfo(big); });
+  std::printf("  header only (--info): ReadPictureInfo %7.3f ms   DecodeFile %7.1f ms   ratio %.4f\n", header * 1e3,
+              ours * 1e3, header / ours);
   const long peak = PeakKilobytesOfDecode(big);
   const double surface = double(width) * height * 4 / 1024;
   std::printf("  peak memory of the decode %.1f MB, surface %.1f MB   ratio %.3f (goal <= 2.00)\n", peak / 1024.0,
               surface / 1024, peak / surface);
+}
+
+void BenchScaledJpeg(const std::filesystem::path& scratch) {
+  const auto photo = scratch / "photo-8660x5773.jpg";
+  WriteFile(photo, EncodePhotoJpeg(8660, 5773));
+  const picture::TargetSize screen{1920, 1080};
+  const double full = BestSeconds([&] { picture::DecodeFile(photo); });
+  const double scaled = BestSeconds([&] { picture::DecodeFile(photo, screen); });
+  const long fullPeak = PeakKilobytesOfDecode(photo), scaledPeak = PeakKilobytesOfDecode(photo, screen);
+  const picture::Image image = picture::DecodeFile(photo, screen).image;
+  std::printf("\nJPEG 8660x5773 for a 1920x1080 screen (decoded at %dx%d)\n", image.width, image.height);
+  std::printf("  time: for the screen %7.1f ms   full size %7.1f ms   ratio %.3f\n", scaled * 1e3, full * 1e3, scaled / full);
+  std::printf("  peak memory: for the screen %.1f MB   full size %.1f MB   ratio %.3f\n", scaledPeak / 1024.0,
+              fullPeak / 1024.0, double(scaledPeak) / double(fullPeak));
+}
+
+// 150 filled ellipses, each far larger than its 4096x4096 picture: refused past the budget.
+void BenchMetafileBudget(const std::filesystem::path& scratch) {
+  std::vector<std::uint8_t> gem;
+  auto word = [&gem](int v) { gem.push_back(std::uint8_t(v & 0xFF)), gem.push_back(std::uint8_t((v >> 8) & 0xFF)); };
+  for (int v : {0xFFFF, 15, 0, 0, 0, 0, 32767, 32767, 10837, 10837, 0, 0, 32767, 32767, 0}) word(v);
+  for (int v : {23, 0, 1, 0, 1}) word(v);
+  for (int i = 0; i < 150; ++i)
+    for (int v : {11, 2, 2, 5, 16000, 16000, 32767, 32767, 0, 3600}) word(v);
+  word(0xFFFF);
+  const auto file = scratch / "ellipses.gem";
+  WriteFile(file, gem);
+  const double refused = BestSeconds([&] {
+    try {
+      picture::DecodeFile(file);
+    } catch (const std::exception&) {
+    }
+  });
+  const double fill = BestSeconds([&] {
+    std::vector<std::uint32_t> pixels(std::size_t(4096) * 4096);
+    std::fill(pixels.begin(), pixels.end(), 0x123456u);
+  });
+  std::printf("\nGEM metafile of %zu bytes drawing 150 ellipses over a 4096x4096 picture\n", gem.size());
+  std::printf("  refused after %.1f ms   one fill of the picture %.1f ms   ratio %.1f\n", refused * 1e3, fill * 1e3,
+              refused / fill);
 }
 
 void BenchSamples() {
@@ -203,6 +253,8 @@ int main(int argc, char** argv) {
   const auto scratch = std::filesystem::temp_directory_path() / ("bench-pictures-" + std::to_string(getpid()));
   std::filesystem::create_directories(scratch);
   BenchJpeg(scratch);
+  BenchScaledJpeg(scratch);
+  BenchMetafileBudget(scratch);
   BenchSamples();
   std::filesystem::remove_all(scratch);
   return 0;

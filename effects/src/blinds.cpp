@@ -13,12 +13,13 @@ constexpr Plane N = Plane::New;
 constexpr Plane A = Plane::ScratchA;
 constexpr Plane B = Plane::ScratchB;
 
-// Frames i = 0 .. last; each draws every slat with slats(i) and is shown.
+// Frames i = 0 .. last; each draws every slat into A with slats(i, frame) and is shown whole.
 template <class Slats>
 void SlatFrames(const EffectFrame& f, int last, Slats slats) {
   for (int i = 0; i <= last; ++i) {
-    slats(i);
-    f.CopyWhole(S, A);
+    PieceBatch frame(f, A);
+    slats(i, frame);
+    frame.FlushAndShowWhole();
     f.Wait();
   }
 }
@@ -27,8 +28,7 @@ void HorizontalBlinds(const EffectFrame& f) {
   f.CopyWhole(A, S);
   const double gd = f.grain;
   const int slats = Div16(f.height, f.grain);
-  SlatFrames(f, f.grain - 1, [&](int i) {
-    PieceBatch frame(f, A);
+  SlatFrames(f, f.grain - 1, [&](int i, PieceBatch& frame) {
     for (int j = 0; j <= slats; ++j) {
       const int y = Trunc16(j * gd + i);
       frame.Copy(0, y, f.width, 1, N, 0, y);
@@ -40,8 +40,7 @@ void VerticalBlinds(const EffectFrame& f) {
   f.CopyWhole(A, S);
   const double gd = f.grain;
   const int slats = Div16(f.width, f.grain);
-  SlatFrames(f, f.grain - 1, [&](int i) {
-    PieceBatch frame(f, A);
+  SlatFrames(f, f.grain - 1, [&](int i, PieceBatch& frame) {
     for (int j = 0; j <= slats; ++j) {
       const int x = Trunc16(j * gd + i);
       frame.Copy(x, 0, 1, f.height, N, x, 0);
@@ -55,8 +54,7 @@ void VerticalPushBlind(const EffectFrame& f) {
   const double gd = f.grain;
   // One slat more than the whole ones, so that a partial slat at the right edge moves too.
   const int slats = Div16(f.width, f.grain);
-  SlatFrames(f, f.grain - 1, [&](int i) {
-    PieceBatch frame(f, A);
+  SlatFrames(f, f.grain - 1, [&](int i, PieceBatch& frame) {
     for (int j = 0; j <= slats; ++j) {
       const double x0 = j * gd;
       // The slat's old content moves right by i; the new slat's last i columns enter at its left.
@@ -70,9 +68,8 @@ void VerticalInterlace(const EffectFrame& f) {
   f.CopyWhole(A, S);
   const double gd = f.grain;
   const int slats = Div16(f.width, f.grain);
-  SlatFrames(f, f.height / 2 - 1, [&](int i) {
+  SlatFrames(f, f.height / 2 - 1, [&](int i, PieceBatch& frame) {
     const int h = Mul16(2, i);
-    PieceBatch frame(f, A);
     for (int j = 0; j <= slats; ++j) {
       const int x = Trunc16(gd * 2.0 * j);
       const int odd = Trunc16(x + gd);
@@ -86,13 +83,13 @@ void HorizontalInterlace(const EffectFrame& f) {
   f.CopyWhole(A, S);
   const double gd = f.grain;
   const int slats = Div16(f.height, f.grain);
-  SlatFrames(f, f.width / 2 - 1, [&](int i) {
+  SlatFrames(f, f.width / 2 - 1, [&](int i, PieceBatch& frame) {
     const int w = Mul16(2, i);
     for (int j = 0; j <= slats; ++j) {
       const int y = Trunc16(gd * 2.0 * j);
       const int odd = Trunc16(y + gd);
-      f.Copy(A, 0, y, w, Trunc16(gd), N, f.width - w, y);
-      f.Copy(A, f.width - w, odd, w, Trunc16(gd), N, 0, odd);
+      frame.Copy(0, y, w, Trunc16(gd), N, f.width - w, y);
+      frame.Copy(f.width - w, odd, w, Trunc16(gd), N, 0, odd);
     }
   });
 }

@@ -38,4 +38,14 @@ void PieceBatch::Flush() {
   pieces_.clear();
 }
 
+void PieceBatch::FlushAndShowWhole() {
+  if (to_ == Plane::Screen) {
+    frame_.CopyWhole(Plane::Screen, to_);
+    return;
+  }
+  const gdi::ShowRect show{frame_.hdcDest, frame_.xDest, frame_.yDest, frame_.width, frame_.height, 0, 0};
+  gdi::BitBltPiecesAndShow(OriginOf(frame_, to_).hdc, pieces_.data(), int(pieces_.size()), show);
+  pieces_.clear();
+}
+
 }  // namespace zephyra

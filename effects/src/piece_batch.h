@@ -19,6 +19,8 @@ class PieceBatch {
   // As EffectFrame::Copy(to, x, y, w, h, from, sx, sy), made at the next Flush.
   void Copy(int x, int y, int w, int h, Plane from, int sx, int sy);
   void Flush();
+  // Flush, then the whole of `to` onto the screen rectangle, as EffectFrame::CopyWhole(Screen, to).
+  void FlushAndShowWhole();
 
  private:
   const EffectFrame& frame_;

@@ -3,6 +3,7 @@
 #include "show_report.h"
 
 #include <app/state.h>
+#include <forms/error_numbers.h>
 #include <forms/msgbox.h>
 #include <show/show_file.h>
 
@@ -62,15 +63,16 @@ int RunCheck(ProgramState& state, const std::vector<std::string>& arguments, std
   forms::SetMsgBoxHandler(std::move(previous));
   ValidateShow(state);
 
-  // Error 62 still leaves what could be read; every other error means the file was not read.
-  bool read = error == 0 || error == 62;
-  if (!read) return 1;
+  if (error == forms::err::InvalidFileFormat) err << "lumivpro --check: " << path << " is not a slide show\n";
+  // A damaged file (error 62) still leaves what could be read, which is reported, but the check
+  // does not pass; every other error means the file was not read.
+  if (error != 0 && error != 62) return 1;
   ShowReport report = MakeShowReport(state, path);
   if (parsed.json)
     WriteJsonReport(report, state.show, out);
   else
     WriteTextReport(report, state.show, out);
-  return 0;
+  return error == 0 ? 0 : 1;
 }
 
 }  // namespace saver

@@ -14,15 +14,7 @@ std::string lowered(std::string text) {
   return text;
 }
 
-}  // namespace
-
-void ParseCommandLine(ProgramState& state) {
-  const std::string& line = state.commandLine;
-  auto found = lowered(line).find(".lvd");
-  if (found == std::string::npos) return;
-  std::string word = line.substr(0, found + 4);
-  auto blank = word.rfind(' ');
-  if (blank != std::string::npos) word.erase(0, blank + 1);
+void useDataFile(ProgramState& state, const std::string& word) {
   state.commandLineDataFile = word;
 
   auto separator = word.rfind(kSeparator);
@@ -33,6 +25,30 @@ void ParseCommandLine(ProgramState& state) {
     state.settings.DataFilePath = state.programFolder;
     state.settings.DataFileName = word;
   }
+}
+
+}  // namespace
+
+void ParseCommandLine(ProgramState& state) {
+  const std::string& line = state.commandLine;
+  auto found = lowered(line).find(".lvd");
+  if (found == std::string::npos) return;
+  std::string word = line.substr(0, found + 4);
+  auto blank = word.rfind(' ');
+  if (blank != std::string::npos) word.erase(0, blank + 1);
+  useDataFile(state, word);
+}
+
+void ParseArguments(ProgramState& state, const std::vector<std::string>& arguments) {
+  state.commandLine.clear();
+  for (const std::string& argument : arguments) state.commandLine += (state.commandLine.empty() ? "" : " ") + argument;
+  for (const std::string& argument : arguments) {
+    if (lowered(argument).ends_with(".lvd")) {
+      useDataFile(state, argument);
+      return;
+    }
+  }
+  ParseCommandLine(state);
 }
 
 bool RequestsShow(const std::string& commandLine) {

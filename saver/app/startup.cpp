@@ -22,12 +22,6 @@
 namespace saver {
 namespace {
 
-std::string joined(const std::vector<std::string>& arguments) {
-  std::string line;
-  for (const std::string& argument : arguments) line += (line.empty() ? "" : " ") + argument;
-  return line;
-}
-
 forms::Trap startupTrap() {
   return forms::Trap({forms::err::IllegalFunctionCall, forms::err::TypeMismatch}, ReportError);
 }
@@ -53,9 +47,8 @@ void PrepareState(ProgramState& state, const std::vector<std::string>& arguments
     state.helpFile = state.programFolder + kHelpFileName;
   });
   trap([&] {
-    state.commandLine = joined(arguments);
     state.commandLineDataFile.clear();
-    ParseCommandLine(state);
+    ParseArguments(state, arguments);
   });
   trap([&] { ReadSettings(state, createFolder); });
 }

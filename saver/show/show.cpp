@@ -16,6 +16,16 @@ const char* FieldName(std::size_t fieldNumber) {
   return fieldNumber < names.size() ? names[fieldNumber] : "";
 }
 
+bool IsSpareRow(const Slide& slide) {
+  return slide[field::ImagePath].empty() && slide[field::ImageFile].empty() && slide[field::WavePath].empty() &&
+         slide[field::WaveFile].empty() && slide[field::OverlayText].empty();
+}
+
+std::size_t ShowRowCount(const Show& show) {
+  const auto& rows = show.slides;
+  return rows.empty() ? 0 : rows.size() - (IsSpareRow(rows.back()) ? 1 : 0);
+}
+
 bool IsPositionCode(const std::string& text) {
   static constexpr std::array<const char*, 8> codes = {"Ctr", "TL", "TR", "BL", "BR", "Tile", "Fit", "Str"};
   return std::any_of(codes.begin(), codes.end(), [&](const char* code) { return text == code; });

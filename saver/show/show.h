@@ -72,6 +72,12 @@ struct Show {
   int SlideCount() const { return int(slides.size()) - 1; }
 };
 
+// True for a row like the editor's spare one: no picture, sound or text of its own.
+bool IsSpareRow(const Slide& slide);
+// The rows the player walks through as slides: every row but a spare last one. A show written
+// without the spare row keeps its last slide.
+std::size_t ShowRowCount(const Show& show);
+
 // The eight placements of a picture, in exact letter case.
 bool IsPositionCode(const std::string& text);
 

@@ -15,11 +15,17 @@
 
 #include <strings.h>
 
+#include <array>
+
 namespace saver {
 namespace {
 
 using forms::RuntimeError;
 namespace err = forms::err;
+
+// The number ReadShow answers for a file that is no show, whose message is that of a damaged
+// file the program will replace.
+constexpr int kNotAShow = err::InvalidFileFormat;
 
 // A record starts only while the slide table has room for it.
 void checkRoomForRecord(const Show& show, const ShowLimits& limits) {
@@ -33,8 +39,30 @@ int16_t headerNumber(const std::string& text) {
   return forms::TruncToInteger(forms::Val(text));
 }
 
+// A header line of a number or a flag: empty, "True" / "False", or text that starts with a number.
+bool isNumberLine(const std::string& text) {
+  return text.empty() || strcasecmp(text.c_str(), "True") == 0 || strcasecmp(text.c_str(), "False") == 0 ||
+         forms::IsNumeric(text) || forms::Val(text) != 0;
+}
+
+// A file that is plainly something else: nothing at all, a NUL in the header (a picture or
+// another binary file), or header lines of numbers where not one holds a number or a flag (a
+// text that is no show). A single line that is no number only reads as 0.
+bool isAShow(const ShowReader& file, const std::array<std::string, kHeaderLines>& lines) {
+  if (file.NothingRead()) return false;
+  for (const std::string& line : lines)
+    if (line.find('\0') != std::string::npos) return false;
+  bool anyNumber = false, anyText = false;
+  for (std::size_t i = 3; i < 9; ++i) {
+    anyNumber = anyNumber || (!lines[i].empty() && isNumberLine(lines[i]));
+    anyText = anyText || !lines[i].empty();
+  }
+  return anyNumber || !anyText;
+}
+
 void readHeader(ShowReader& file, Show& show) {
   for (std::size_t i = 0; i < kHeaderLines; ++i) show.HeaderCopy[i] = file.ReadLine();
+  if (!isAShow(file, show.HeaderCopy)) throw RuntimeError(kNotAShow);
   ShowHeader& h = show.header;
   h.Description = show.HeaderCopy[0];
   h.MidiFolder = show.HeaderCopy[1];
@@ -129,6 +157,9 @@ int ReadShow(ProgramState& state, const ShowLimits& limits) {
   if (error == err::InputPastEndOfFile) {
     reportCorrupted(path);
     cutBack(show, complete);
+  } else if (error == kNotAShow) {
+    ReportError(err::FileAlreadyOpen);  // "One of ... required files has been corrupted. ... a new file ..."
+    show.HeaderCopy.fill({});
   } else if (error != 0) {
     ReportError(error);
     if (error == err::OutOfMemory) show.slides.assign(1, Slide{});

@@ -13,7 +13,9 @@ struct ProgramState;
 // what could be read, any other error goes to ReportError, and after any error the current
 // data file becomes "Slidedat.lvd" in the program folder. Returns the error number it trapped
 // (0 when the file was read whole). Only a regular file is read (75 otherwise), and one past
-// the limits counts as damaged (62), keeping the records read before the ceiling.
+// the limits counts as damaged (62), keeping the records read before the ceiling. A file that
+// is no show at all (empty, binary, or a text whose header holds no numbers) gives 321 and an
+// empty show, with the message of a required file that is corrupted.
 int ReadShow(ProgramState& state, const ShowLimits& limits = {});
 // Repairs out-of-range fields of every slide.
 void ValidateShow(ProgramState& state);

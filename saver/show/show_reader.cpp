@@ -102,8 +102,16 @@ std::string ShowReader::ReadLine() {
   std::string line;
   int c;
   while ((c = next()) >= 0) {
-    if (c == '\r') return line;
-    if (c == '\n') continue;
+    if (c == '\r') {
+      if (lineEnds_ == LineEnds::NotSeen) lineEnds_ = LineEnds::CarriageReturn;
+      if (lineEnds_ == LineEnds::LineFeed && peek() == '\n') ++position_;
+      return line;
+    }
+    if (c == '\n') {
+      if (lineEnds_ == LineEnds::NotSeen) lineEnds_ = LineEnds::LineFeed;
+      if (lineEnds_ == LineEnds::LineFeed) return line;
+      continue;
+    }
     if (line.size() == limits_.lineBytes) throw RuntimeError(err::InputPastEndOfFile);
     line += char(c);
   }
@@ -112,6 +120,7 @@ std::string ShowReader::ReadLine() {
 
 bool ShowReader::AtEnd() {
   int c;
+  if (lineEnds_ == LineEnds::LineFeed) return peek() < 0;
   while ((c = peek()) == '\n') ++position_;
   return c < 0;
 }

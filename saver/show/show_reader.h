@@ -26,18 +26,25 @@ public:
   ShowReader(const ShowReader&) = delete;
   ShowReader& operator=(const ShowReader&) = delete;
 
-  // One line: up to a CR or the end of the file, line feeds dropped wherever they stand; past
-  // the end, the empty line. Throws error 62 on a read error or past a ceiling.
+  // One line; past the end, the empty line. Throws error 62 on a read error or past a ceiling.
+  // The first line end decides the file's kind: in a file of CR LF (or CR) lines a line ends
+  // at a CR and line feeds are dropped wherever they stand; in a file of LF lines, as editors
+  // on this system write them, a line ends at an LF (or a CR, a CR LF counting as one).
   std::string ReadLine();
-  // True when nothing but line feeds is left (the end test between records).
+  // The end test between records: in a CR file, true when nothing but line feeds is left.
   bool AtEnd();
+  // True while nothing at all has been read, because the file is empty.
+  bool NothingRead() const { return consumed_ == 0; }
 
 private:
   int next();  // the next byte, or -1 at the end
   int peek();
   bool fill();
 
+  enum class LineEnds { NotSeen, CarriageReturn, LineFeed };
+
   int fd_ = -1;
+  LineEnds lineEnds_ = LineEnds::NotSeen;
   ShowLimits limits_;
   std::uint64_t consumed_ = 0;
   std::vector<char> buffer_;

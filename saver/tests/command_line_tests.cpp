@@ -44,6 +44,32 @@ TEST_F(CommandLine, ModeAndDataFile) {
   }
 }
 
+TEST_F(CommandLine, AnArgumentEndingInLvdIsTheDataFileBlanksAndAll) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* dataFile;
+    const char* path;  // "<program>" for the program folder
+    const char* name;
+  };
+  const Case cases[] = {
+      {{"/s", "/home/me/My Shows/summer 2026.lvd"}, "/home/me/My Shows/summer 2026.lvd", "/home/me/My Shows/",
+       "summer 2026.lvd"},
+      {{"/S", "My Shows/TRIP.LVD"}, "My Shows/TRIP.LVD", "My Shows/", "TRIP.LVD"},
+      {{"/s", "old trip.lvd"}, "old trip.lvd", "<program>", "old trip.lvd"},
+      {{"/c", "a", "/x/show.Lvd", "more"}, "/x/show.Lvd", "/x/", "show.Lvd"},
+      {{"/c", "show.lvdx"}, "show.lvd", "<program>", "show.lvd"},  // no whole argument: the old reading
+  };
+  for (const Case& c : cases) {
+    ProgramState s;
+    s.programFolder = state.programFolder;
+    ParseArguments(s, c.arguments);
+    SCOPED_TRACE(s.commandLine);
+    EXPECT_EQ(s.commandLineDataFile, c.dataFile);
+    EXPECT_EQ(s.settings.DataFilePath, c.path == std::string("<program>") ? state.programFolder : c.path);
+    EXPECT_EQ(s.settings.DataFileName, c.name);
+  }
+}
+
 TEST(Paths, BuildPathJoinsWithOneSeparator) {
   EXPECT_EQ(BuildPath("/a", "b.bmp"), "/a/b.bmp");
   EXPECT_EQ(BuildPath("/a/", "b.bmp"), "/a/b.bmp");

@@ -92,14 +92,33 @@ TEST_F(ShowFile, LineEndsAndShortFiles) {
   EXPECT_EQ(row(1)[field::ImageFile], "b.bmp");
   EXPECT_EQ(row(1)[field::Field25], "");
 
-  // Line feeds alone end no line: the whole file is header line 1.
-  read("one\ntwo\nthree\n");
-  EXPECT_EQ(state.show.header.Description, "onetwothree");
-  EXPECT_EQ(state.show.slides.size(), 1u);
-
-  // Trailing line feeds make no further record.
+  // In a CR LF file, stray line feeds are dropped and trailing ones make no further record.
+  read(crlfLines({"desc", "one\ntwo"}));
+  EXPECT_EQ(state.show.header.MidiFolder, "onetwo");
   read(header() + record({}) + "\n\n\n");
   EXPECT_EQ(state.show.slides.size(), 1u);
+}
+
+TEST_F(ShowFile, ShowWithLfLineEndsReadsAsTheSameShow) {
+  const std::string crlf = header("1500") + record({{field::ImageFile, "a.bmp"}, {field::OverlayText, "Hi"}}) +
+                           record({{field::ImageFile, "b.bmp"}, {field::Position, "Fit"}}) + record({});
+  std::string lf;
+  for (char c : crlf)
+    if (c != '\r') lf += c;
+  read(crlf);
+  const Show expected = state.show;
+  ASSERT_EQ(expected.SlideCount(), 2);
+  for (const std::string& contents : {lf, lf.substr(0, lf.size() - 1)}) {  // with and without the last LF
+    read(contents);
+    EXPECT_EQ(state.show.HeaderCopy, expected.HeaderCopy);
+    EXPECT_EQ(state.show.header.SlideDelay, 1500);
+    EXPECT_EQ(state.show.slides, expected.slides);
+  }
+  // An LF file with a CR LF line in it counts that line end once.
+  read("one\ntwo\r\nthree\n");
+  EXPECT_EQ(state.show.HeaderCopy[1], "two");
+  EXPECT_EQ(state.show.HeaderCopy[2], "three");
+  EXPECT_EQ(state.show.HeaderCopy[3], "");
 }
 
 TEST_F(ShowFile, ReadRepairsPositionAndAngleValidateRepairsTheRest) {
@@ -203,10 +222,10 @@ TEST_F(ShowFile, HostileFilesAreReadWithoutHarmAndLeftAsTheyWere) {
   std::string garbage(300000, '\0');
   for (char& c : garbage) c = char(random());
   std::string nuls = header() + record({{field::ImageFile, std::string("a\0b.bmp", 7)}}) + std::string(5000, '\0');
-  const std::string files[] = {garbage, nuls, std::string("\r", 1), std::string()};
-  for (const std::string& contents : files) {
+  const std::pair<std::string, int> files[] = {{garbage, 321}, {nuls, 0}, {std::string("\r", 1), 0}, {"", 321}};
+  for (const auto& [contents, error] : files) {
     writeFile("Slidedat.lvd", contents);
-    EXPECT_EQ(ReadShow(state), 0);
+    EXPECT_EQ(ReadShow(state), error);
     ValidateShow(state);
     EXPECT_GE(state.show.slides.size(), 1u);
     EXPECT_TRUE(readFile("Slidedat.lvd") == contents);
@@ -214,7 +233,30 @@ TEST_F(ShowFile, HostileFilesAreReadWithoutHarmAndLeftAsTheyWere) {
   writeFile("Slidedat.lvd", nuls);
   ReadShow(state);
   EXPECT_EQ(row(0)[field::ImageFile], std::string("a\0b.bmp", 7));
-  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(ShowFile, FileThatIsNoShowGivesAnEmptyShowAndSaysTheFileIsCorrupted) {
+  const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20);
+  const std::string words = "Dear diary,\nToday I wrote\na letter\nand then\nanother one.\n";
+  const std::pair<const char*, std::string> files[] = {
+      {"empty", ""}, {"a picture", png}, {"a letter", words}};
+  for (const auto& [what, contents] : files) {
+    SCOPED_TRACE(what);
+    boxes.shown.clear();
+    state.settings.DataFileName = "Slidedat.lvd";
+    state.show.header.Description = "kept";
+    EXPECT_EQ(read(contents), 321);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "One of Lumivane Pro's required files has been corrupted.  Lumivane Pro will create a "
+                                   "new file which will be saved when you exit setup.");
+    EXPECT_EQ(state.show.slides.size(), 1u);
+    EXPECT_EQ(state.show.HeaderCopy[0], "");
+    EXPECT_EQ(state.show.header.Description, "kept");
+  }
+  // A show's header lines of numbers and flags, in every form they are written, and a show with
+  // one line that is no number (it reads as 0).
+  EXPECT_EQ(read(crlfLines({"d", "", "", "1000ms", "True", "false", "-1", "&HFFFF", "", "", ""})), 0);
+  EXPECT_EQ(read(header("soon")), 0);
 }
 
 TEST_F(ShowFile, HundredThousandSlidesRoundTrip) {

@@ -119,12 +119,12 @@ TEST_F(Startup, SetupClosedWithOkWritesSettingsAndShow) {
 
 TEST_F(Startup, ShowRunsThePlayerOnTheCommandLineFileAndKeepsTheSettingsAlone) {
   writeFile("lumivpro.ini", "[Lumivane Pro]\r\nDataFileName=Other.lvd\r\n");
-  std::filesystem::create_directory(path("shows"));
-  writeFile("shows/TRIP.LVD", "Trip\r\n\r\n\r\n1000\r\n0\r\n0\r\n0\r\n0\r\n0\r\n\r\n\r\n" + std::string(26 * 2, '\r'));
+  std::filesystem::create_directory(path("my shows"));
+  writeFile("my shows/TRIP 2.LVD", "Trip\r\n\r\n\r\n1000\r\n0\r\n0\r\n0\r\n0\r\n0\r\n\r\n\r\n" + std::string(26 * 2, '\r'));
   playerExitCode = 3;
-  EXPECT_EQ(run({"/S", path("shows/TRIP.LVD")}), 3);
+  EXPECT_EQ(run({"/S", path("my shows/TRIP 2.LVD")}), 3);
   EXPECT_TRUE(lastCall.player);
-  EXPECT_EQ(lastCall.dataFile, path("shows/TRIP.LVD"));
+  EXPECT_EQ(lastCall.dataFile, path("my shows/TRIP 2.LVD"));
   EXPECT_EQ(lastCall.slideCount, 1);
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_EQ(readFile("lumivpro.ini"), "[Lumivane Pro]\r\nDataFileName=Other.lvd\r\n");

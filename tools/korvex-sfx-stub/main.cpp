@@ -12,6 +12,9 @@
 
 using namespace korvex_host;
 
+// What `korvex sfx` looks for before it takes a program as a stub.
+extern "C" __attribute__((used)) const char kKorvexStubMarker[] = "KORVEX-SFX-STUB:self-extracting stub, format 1";
+
 namespace {
 
 std::string OwnPath() {

@@ -5,8 +5,14 @@
 #include <cstdint>
 #include <ctime>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace korvex {
+class MappedFile;
+}
 
 namespace korvex_host {
 
@@ -16,9 +22,12 @@ struct EntryInfo {
   bool nameHasNul = false;
   uint64_t size = 0, compressedSize = 0;
   uint16_t method = 0;
-  std::time_t when = 0;    // local time as the entry gives it (extra field, else DOS)
+  uint32_t dosDateTime = 0;
+  std::optional<int64_t> mtime;  // from an extra field
+  std::time_t When() const;      // the extra field's time, else the DOS time read as local time
   bool symlink = false;
-  bool localMismatch = false;  // the local header names another entry or method
+  bool localMethodDiffers = false;  // the local header gives another method: damage
+  std::string localName;           // escaped, when the local header spells the name otherwise
   uint32_t headerOffset = 0;  // as in the record
 };
 
@@ -26,7 +35,9 @@ struct ArchiveInfo {
   int16_t result = 0;      // GETFIRSTINZIP's code; 0 when the walk started
   std::vector<EntryInfo> entries;
   uint64_t declaredEntries = 0;  // what the end record says
+  bool zip64 = false;            // the count comes from a ZIP64 end record
   int64_t prefixBytes = 0;       // bytes in front of the archive that its offsets do not count
+  std::shared_ptr<korvex::MappedFile> map;  // the archive, mapped (empty when it cannot be)
   bool overlap = false;    // entries share bytes (a possible zip bomb)
   std::string overlapName, overlapOther;  // escaped
 };

@@ -85,8 +85,13 @@ bool DrawDue(bool force) {
   return true;
 }
 
+bool StderrIsTerminal() {
+  static const bool terminal = isatty(STDERR_FILENO) != 0;
+  return terminal;
+}
+
 void Draw(bool force) {
-  if (!isatty(STDERR_FILENO) || !DrawDue(force)) return;
+  if (!StderrIsTerminal() || !DrawDue(force)) return;
   std::string name = currentEntry.size() > 50 ? "..." + currentEntry.substr(currentEntry.size() - 47) : currentEntry;
   int percent = entrySize > 0 ? static_cast<int>(std::min<int64_t>(100, entryDone * 100 / entrySize)) : 100;
   std::fprintf(stderr, "\r\033[K%-50s %3d%%  %s / %s", name.c_str(), percent, Human(entryDone).c_str(),

@@ -10,6 +10,10 @@
 
 namespace korvex_host {
 
+// The marker every self-extracting stub of ours carries (see korvex-sfx-stub), in two pieces.
+inline constexpr char kStubMarkerHead[] = "KORVEX-SFX-STUB";
+inline constexpr char kStubMarkerTail[] = ":self-extracting stub, format 1";
+
 enum class Call { Extract, MakeSelf, ExtractFromSelf, Directory };
 
 // "the CRC of the extracted data differs from the stored one", ...

@@ -43,6 +43,11 @@ int Usage() {
   return 2;
 }
 
+int Help() {
+  std::fputs(kUsage, stdout);
+  return 0;
+}
+
 int Fail(const std::string& what, int32_t code, Call call) {
   EndProgressLine();
   std::fprintf(stderr, "korvex: %s: %s\n", what.c_str(), Meaning(code, call).c_str());
@@ -71,28 +76,6 @@ int OverlapFailure(const std::string& archive, const ArchiveInfo& info) {
   std::fprintf(stderr, "korvex: %s: invalid zip file with overlapped components (possible zip bomb): %s overlaps %s\n",
                archive.c_str(), info.overlapName.c_str(), info.overlapOther.c_str());
   return 1;
-}
-
-// Sizes and names come from the directory in full: ZIP64 sizes, names escaped for the terminal,
-// times from the extra fields where the entry has them.
-int List(const std::string& archive) {
-  ArchiveInfo info = Inspect(LibraryPath(archive));
-  if (info.result != 0) return Fail(archive, info.result, Call::Directory);
-  std::printf("      Length    Compressed  Date       Time   Method   Name\n");
-  std::printf("------------  ------------  ---------- -----  -------  ----\n");
-  uint64_t total = 0, packed = 0;
-  for (const EntryInfo& e : info.entries) {
-    std::printf("%12llu  %12llu  %s  %-7s  %s%s\n", static_cast<unsigned long long>(e.size),
-                static_cast<unsigned long long>(e.compressedSize), LocalDate(e.when).c_str(), MethodName(e.method).c_str(),
-                e.shownName.c_str(), e.symlink ? "  (symbolic link)" : "");
-    total += e.size;
-    packed += e.compressedSize;
-  }
-  size_t count = info.entries.size();
-  std::printf("------------  ------------                             ----\n");
-  std::printf("%12llu  %12llu                             %zu %s\n", static_cast<unsigned long long>(total),
-              static_cast<unsigned long long>(packed), count, count == 1 ? "file" : "files");
-  return 0;
 }
 
 // Exit statuses as Info-ZIP unzip documents them, so that scripts written for it can call us.
@@ -170,6 +153,8 @@ int OpenWalk(const std::string& archive, const std::string& name, ZipEntryRec& r
 
 void ReportDirectoryEnd(const std::string& archive, uint64_t walked, const ArchiveInfo& info, Outcome& outcome) {
   if (walked == info.declaredEntries) return;
+  // Writers that know no ZIP64 let the classic record's 16-bit count wrap; unzip takes it so.
+  if (!info.zip64 && walked > info.declaredEntries && (walked - info.declaredEntries) % 65536 == 0) return;
   if (walked < info.declaredEntries) {
     std::fprintf(stderr, "korvex: %s: entry #%llu: central header missing or damaged (the directory ends after %llu of %llu entries)\n",
                  archive.c_str(), static_cast<unsigned long long>(walked + 1), static_cast<unsigned long long>(walked),
@@ -179,6 +164,23 @@ void ReportDirectoryEnd(const std::string& archive, uint64_t walked, const Archi
                  static_cast<unsigned long long>(walked), static_cast<unsigned long long>(info.declaredEntries));
   }
   outcome.Raise(kSevereFormatError);
+}
+
+// As unzip: an archive behind other bytes (a self-extracting program among them) is read with
+// its offsets corrected, and that is a warning.
+void WarnPrefix(const std::string& archive, const ArchiveInfo& info, Outcome& outcome) {
+  if (info.prefixBytes <= 0) return;
+  std::fprintf(stderr, "korvex: warning: %s: %lld extra bytes at beginning or within zipfile (attempting to process anyway)\n",
+               archive.c_str(), static_cast<long long>(info.prefixBytes));
+  outcome.Raise(kWarning);
+}
+
+void WarnLocalName(const EntryInfo& e, Outcome& outcome) {
+  if (e.localName.empty()) return;
+  EndProgressLine();
+  std::fprintf(stderr, "korvex: warning: %s: mismatching \"local\" filename (%s), continuing with \"central\" filename version\n",
+               e.shownName.c_str(), e.localName.c_str());
+  outcome.Raise(kWarning);
 }
 
 struct Failure {
@@ -203,8 +205,38 @@ void PrintSummary(const std::string& archive, const std::vector<Failure>& failur
   }
 }
 
-// Every entry is decoded into a private folder, checked by the library, and removed again; the
-// walk goes on past a failing entry.
+// Sizes and names come from the directory in full: ZIP64 sizes, names escaped for the terminal,
+// times from the extra fields where the entry has them.
+int List(const std::string& archive) {
+  std::string name = LibraryPath(archive);
+  ZipEntryRec rec{};
+  ArchiveInfo info;
+  int opened = OpenWalk(archive, name, rec, info);
+  if (opened >= 0) return opened;
+  korvex::CloseZip(rec);
+  Outcome outcome;
+  WarnPrefix(archive, info, outcome);
+  std::printf("      Length    Compressed  Date       Time   Method   Name\n");
+  std::printf("------------  ------------  ---------- -----  -------  ----\n");
+  uint64_t total = 0, packed = 0;
+  for (const EntryInfo& e : info.entries) {
+    std::printf("%12llu  %12llu  %s  %-7s  %s%s\n", static_cast<unsigned long long>(e.size),
+                static_cast<unsigned long long>(e.compressedSize), LocalDate(e.When()).c_str(), MethodName(e.method).c_str(),
+                e.shownName.c_str(), e.symlink ? "  (symbolic link)" : "");
+    total += e.size;
+    packed += e.compressedSize;
+  }
+  size_t count = info.entries.size();
+  std::printf("------------  ------------                             ----\n");
+  std::printf("%12llu  %12llu                             %zu %s\n", static_cast<unsigned long long>(total),
+              static_cast<unsigned long long>(packed), count, count == 1 ? "file" : "files");
+  std::fflush(stdout);
+  ReportDirectoryEnd(archive, count, info, outcome);
+  return outcome.status;
+}
+
+// Every entry is decoded in memory and checked by the library (CRC, sizes); nothing is written.
+// The walk goes on past a failing entry.
 int Test(const std::string& archive) {
   std::string name = LibraryPath(archive);
   ZipEntryRec rec{};
@@ -216,18 +248,16 @@ int Test(const std::string& archive) {
     OverlapFailure(archive, info);
     return kOverlap;
   }
-  std::string pattern = (fs::temp_directory_path() / "korvex-test-XXXXXX").string();
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  if (mkdtemp(buf.data()) == nullptr) {
+  if (!info.map) {
     korvex::CloseZip(rec);
-    std::fprintf(stderr, "korvex: cannot make a temporary folder: %s\n", std::strerror(errno));
+    std::fprintf(stderr, "korvex: %s: cannot be read: %s\n", archive.c_str(), std::strerror(errno));
     return kWarning;
   }
-  fs::path scratch = buf.data();
+  const korvex::MappedFile& archiveFile = *info.map;
   InstallCancelKeys();
   SETZIPREPORTFUNC(ReportProgress);
   Outcome outcome;
+  WarnPrefix(archive, info, outcome);
   std::vector<Failure> failures;
   uint64_t count = 0;
   bool cancelled = false;
@@ -239,19 +269,17 @@ int Test(const std::string& archive) {
     const EntryInfo* inspected = count <= info.entries.size() ? &info.entries[count - 1] : nullptr;
     int16_t result = 0;
     int savedErrno = 0;
-    if (inspected != nullptr && inspected->localMismatch) {
-      ReportFailure(archive, count, entry, "local header does not match the central directory", failures);
+    if (inspected != nullptr && inspected->localMethodDiffers) {
+      ReportFailure(archive, count, entry, "local header gives another method than the central directory", failures);
       outcome.Raise(kFormatError);
       continue;
     }
+    if (inspected != nullptr) WarnLocalName(*inspected, outcome);
     if (!folder) {
       SETZIPREC(&rec);
-      std::string out = (scratch / "entry").string();
       errno = 0;
-      result = UNZIPFILE(name.c_str(), out.c_str(), rec.HeaderOffset, 0, 27);
+      result = korvex::TestEntry(archiveFile, static_cast<int64_t>(e->headerOffset), 0, 27, e);
       savedErrno = errno;
-      std::error_code ec;
-      fs::remove(out, ec);
     }
     EndProgressLine();
     cancelled = result == KORVEX_E_CANCELLED || Interrupted();
@@ -267,8 +295,6 @@ int Test(const std::string& archive) {
   korvex::CloseZip(rec);
   SETZIPREPORTFUNC(nullptr);
   RestoreInput();
-  std::error_code ec;
-  fs::remove_all(scratch, ec);
   std::fflush(stdout);
   if (cancelled) {
     std::fprintf(stderr, "korvex: test: cancelled by the user\n");
@@ -354,11 +380,7 @@ int Extract(const std::vector<std::string>& args) {
     return kOverlap;
   }
   Outcome outcome;
-  if (info.prefixBytes > 0 && o.quiet < 2) {
-    std::fprintf(stderr, "korvex: warning: %s: %lld extra bytes at beginning or within zipfile (attempting to process anyway)\n",
-                 archive.c_str(), static_cast<long long>(info.prefixBytes));
-    outcome.Raise(kWarning);
-  }
+  if (o.quiet < 2) WarnPrefix(archive, info, outcome);
   if (!o.dir.empty()) {
     std::error_code ec;
     fs::create_directories(o.dir, ec);
@@ -385,11 +407,12 @@ int Extract(const std::vector<std::string>& args) {
       outcome.Raise(kWarning);
       continue;
     }
-    if (inspected != nullptr && inspected->localMismatch) {
-      ReportFailure(archive, number, shown, "local header does not match the central directory", failures);
+    if (inspected != nullptr && inspected->localMethodDiffers) {
+      ReportFailure(archive, number, shown, "local header gives another method than the central directory", failures);
       outcome.Raise(kFormatError);
       continue;
     }
+    if (inspected != nullptr && o.quiet < 2) WarnLocalName(*inspected, outcome);
     if (!e.name.empty() && (e.name[0] == '/' || HasDrivePrefix(e.name)) && o.quiet < 2) {
       std::fprintf(stderr, "korvex: warning: stripped absolute path spec from %s\n", shown.c_str());
       outcome.Raise(kWarning);
@@ -433,6 +456,14 @@ int Extract(const std::vector<std::string>& args) {
   return outcome.status;
 }
 
+// The stub carries a marker of its own; it is spelt here in two pieces so that this program,
+// which is no stub, does not carry it.
+bool CarriesStubMarker(const std::string& stub) {
+  std::ifstream in(stub, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return bytes.find(std::string(kStubMarkerHead) + kStubMarkerTail) != std::string::npos;
+}
+
 int MakeSelf(const std::vector<std::string>& args) {
   std::vector<std::string> plain;
   std::string userDataFile;
@@ -461,16 +492,40 @@ int MakeSelf(const std::vector<std::string>& args) {
     std::fprintf(stderr, "korvex: sfx: %s would overwrite its own input\n", out.c_str());
     return 1;
   }
-  int32_t r = MAKEZIPSELFEXTRACTARCHIVE(stub.c_str(), zip.c_str(), out.c_str(), userData.empty() ? nullptr : userData.data());
-  if (r < 0) return Fail("sfx", r, Call::MakeSelf);
+  if (access(stub.c_str(), R_OK) == 0 && !CarriesStubMarker(stub)) {
+    std::fprintf(stderr, "korvex: sfx: %s is not a self-extracting stub of korvex (korvex-sfx-stub)\n", stub.c_str());
+    return 1;
+  }
+  // Built under a temporary name beside the output and renamed only when complete, so that no
+  // partial program is ever left under the name.
+  std::vector<char> temp(out.begin(), out.end());
+  for (char c : std::string(".part-XXXXXX")) temp.push_back(c);
+  temp.push_back('\0');
+  int fd = mkstemp(temp.data());
+  if (fd < 0) return Fail("sfx", KORVEX_E_SFX_CREATE, Call::MakeSelf);
+  close(fd);
+  std::string part = temp.data();
+  auto discard = [&part] { unlink(part.c_str()); };
+  int32_t r = MAKEZIPSELFEXTRACTARCHIVE(stub.c_str(), zip.c_str(), part.c_str(), userData.empty() ? nullptr : userData.data());
+  if (r < 0) {
+    discard();
+    return Fail("sfx", r, Call::MakeSelf);
+  }
   SelfExtractTrailer trailer{};
-  if (!ISZIPSELFEXTRACTFILE(LibraryPath(out).c_str(), &trailer)) {
+  if (!ISZIPSELFEXTRACTFILE(LibraryPath(part).c_str(), &trailer)) {
+    discard();
     std::fprintf(stderr, "korvex: sfx: %s is not a ZIP archive\n", zip.c_str());
     return 1;
   }
-  // The result runs where the stub runs: it gets the stub's permission bits.
+  // The result runs where the stub runs: the stub's permission bits, executable by its owner.
   struct stat st {};
-  if (stat(stub.c_str(), &st) == 0) chmod(out.c_str(), st.st_mode & 0777);
+  mode_t mode = stat(stub.c_str(), &st) == 0 ? (st.st_mode & 0777) | S_IXUSR : 0755;
+  if (chmod(part.c_str(), mode) != 0 || rename(part.c_str(), out.c_str()) != 0) {
+    int saved = errno;
+    discard();
+    std::fprintf(stderr, "korvex: sfx: cannot write %s: %s\n", out.c_str(), std::strerror(saved));
+    return 1;
+  }
   std::printf("%s: %d bytes of stub and archive, %d bytes unpacked\n", out.c_str(), r, trailer.UnpackedSize);
   return 0;
 }
@@ -489,6 +544,7 @@ int UnSelf(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   std::string command = argv[1];
+  if (command == "--help" || command == "-h" || command == "help") return Help();
   std::vector<std::string> args(argv + 2, argv + argc);
   if (command == "list" && args.size() == 1) return List(args[0]);
   if (command == "test" && args.size() == 1) return Test(args[0]);

@@ -2,7 +2,9 @@
 // picture-decode --target WxH INPUT OUTPUT.ppm
 //                                   decodes INPUT for showing scaled to a WxH screen (a large
 //                                   JPEG decodes smaller, as the player loads it)
-// picture-decode --info INPUT       prints the detected type, the size and the stored depth
+// picture-decode --info INPUT       prints the detected type, the size and the stored depth, read
+//                                   from the header alone where the format allows (JPEG, PNG,
+//                                   GIF, TIFF, WebP)
 // On failure the load error's number is the last line of standard error and the exit status 1.
 #include <picture/picture.h>
 
@@ -65,9 +67,9 @@ int main(int argc, char** argv) {
   if (argc != 3) return Usage();
   try {
     if (info) {
-      const picture::DecodedPicture decoded = picture::DecodeFile(argv[2]);
-      std::cout << "type: " << decoded.info.type << "\nsize: " << decoded.info.width << 'x'
-                << decoded.info.height << "\ndepth: " << decoded.info.bitsPerPixel << " bits\n";
+      const picture::PictureInfo found = picture::ReadPictureInfo(argv[2]);
+      std::cout << "type: " << found.type << "\nsize: " << found.width << 'x' << found.height
+                << "\ndepth: " << found.bitsPerPixel << " bits\n";
       return 0;
     }
     const picture::DecodedPicture decoded = picture::DecodeFile(argv[1], target);

@@ -95,6 +95,8 @@ CentralEntry ReadCentralEntry(const uint8_t* p) {
 }
 
 std::string EscapedName(const std::string& name) {
+  bool plain = std::all_of(name.begin(), name.end(), [](char ch) { return ch >= 0x20 && ch < 0x7F; });
+  if (plain) return name;
   std::string out;
   const auto* p = reinterpret_cast<const unsigned char*>(name.data());
   size_t size = name.size();

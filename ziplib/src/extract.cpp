@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <unistd.h>
 
 #include <user/user.h>
 
@@ -43,7 +46,8 @@ struct LocalHeader {
 
 uint32_t Clamp32(uint64_t value, uint32_t cap) { return static_cast<uint32_t>(std::min<uint64_t>(value, cap)); }
 
-bool ReadLocalHeader(const File& archive, int64_t headerOffset, LocalHeader& h) {
+template <typename Archive>
+bool ReadLocalHeader(const Archive& archive, int64_t headerOffset, LocalHeader& h) {
   uint8_t raw[kLocalHeaderSize];
   if (headerOffset < 0 || archive.ReadAt(headerOffset, raw, sizeof raw) != kLocalHeaderSize) return false;
   if (!IsLocalHeader(raw)) return false;
@@ -174,7 +178,9 @@ class IoLease {
   ExtractionIo* io_ = nullptr;
 };
 
-// Holds the busy flag until Leave() or the end of the scope, and frees the window with it.
+// Holds the busy flag until Leave() or the end of the scope. The shared window stays allocated
+// for the next entry (a host extracting many small entries would otherwise pay for a fresh,
+// zeroed 64 KB window each time).
 class BusyScope {
  public:
   explicit BusyScope(ExtractionIo& io) : io_(io) {}
@@ -184,7 +190,6 @@ class BusyScope {
   void Leave() {
     if (!held_) return;
     held_ = false;
-    io_.ReleaseWindow();
     State().busy = false;
   }
 
@@ -215,10 +220,19 @@ int CreateOutput(const OutputPath& out, OutputFile& file) {
 }
 
 // Decodes into the created output, checks the CRC, and dates the file or removes it again.
-int16_t ExtractOpened(ExtractionIo& io, const File& archive, const LocalHeader& h, OutputFile& file,
-                      uint16_t wnd, uint16_t id, const CentralEntry* central) {
-  FileInput input(archive.Fd());
-  FileOutput output(file.Fd());
+// Takes the decoded bytes and forgets them: what a test of an entry writes to.
+class DiscardOutput final : public EntryOutput {
+ public:
+  long Write(const uint8_t*, std::size_t size) override { return static_cast<long>(size); }
+};
+
+// Decodes into the created output (or, without one, into nothing: a test), checks the CRC, and
+// dates and commits the file or removes it again.
+int16_t DecodeInto(ExtractionIo& io, ArchiveInput& input, const LocalHeader& h, OutputFile* file, uint16_t wnd,
+                   uint16_t id, const CentralEntry* central) {
+  FileOutput fileOutput(file != nullptr ? file->Fd() : -1);
+  DiscardOutput discard;
+  EntryOutput& output = file != nullptr ? static_cast<EntryOutput&>(fileOutput) : discard;
   EntrySetup setup;
   setup.input = &input;
   setup.output = &output;
@@ -241,14 +255,15 @@ int16_t ExtractOpened(ExtractionIo& io, const File& archive, const LocalHeader& 
   }
   if (result == 0 && io.FinalCrc() != expected) result = KORVEX_E_CRC;
   if (result != 0) {
-    file.Remove();
+    if (file != nullptr) file->Remove();
     return result;
   }
   io.SendFinalProgress();
+  if (file == nullptr) return 0;
   std::optional<int64_t> mtime = h.mtime ? h.mtime : central != nullptr ? central->mtime : std::nullopt;
-  if (mtime) file.SetUnixTime(*mtime);
-  else file.SetDosDateTime(h.dateTime);
-  return file.Commit() ? 0 : KORVEX_E_CREATE;
+  if (mtime) file->SetUnixTime(*mtime);
+  else file->SetDosDateTime(h.dateTime);
+  return file->Commit() ? 0 : KORVEX_E_CREATE;
 }
 
 }  // namespace
@@ -284,10 +299,56 @@ int16_t UnzipEntry(const std::string& zipName, const OutputPath& out, int64_t he
 
   LibraryState& s = State();
   if (s.reportFunc) s.reportFunc(out.Text().c_str(), &s.currentEntry, -2, -2);
-  int16_t result = ExtractOpened(io.Get(), archive, h, file, wnd, id, central);
+  FileInput input(archive.Fd());
+  int16_t result = DecodeInto(io.Get(), input, h, &file, wnd, id, central);
   archive.Close();
   busy.Leave();
   EndNotifications(out.Text());
+  return result;
+}
+
+namespace {
+
+// The mapped archive from the entry's data on, handed out in blocks as the io layer asks for
+// them, but only up to a little past the end of that data in one go: a test of many small entries
+// then copies only their own bytes, not a whole input block each.
+class MappedEntryInput final : public ArchiveInput {
+ public:
+  MappedEntryInput(const MappedFile& archive, int64_t position, int64_t softEnd)
+      : archive_(archive), position_(position), softEnd_(softEnd) {}
+  long Read(uint8_t* data, std::size_t size) override {
+    if (position_ < softEnd_) size = static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(size), softEnd_ - position_));
+    int64_t n = archive_.ReadAt(position_, data, size);
+    if (n > 0) position_ += n;
+    return static_cast<long>(n);
+  }
+
+ private:
+  const MappedFile& archive_;
+  int64_t position_;
+  int64_t softEnd_;
+};
+
+}  // namespace
+
+int16_t TestEntry(const MappedFile& archive, int64_t headerOffset, uint16_t wnd, uint16_t id,
+                  const CentralEntry* central) {
+  StartNotifications();
+  Io().PumpMessages();
+  if (!EnterExtraction()) return KORVEX_E_BUSY;
+  IoLease io;
+  BusyScope busy(io.Get());
+  LocalHeader h;
+  if (!ReadLocalHeader(archive, headerOffset, h)) return KORVEX_E_BAD_DATA;
+  TakeDirectorySizes(h, central, headerOffset);
+  if (!MethodSupported(h.method)) return KORVEX_E_METHOD;
+  if (h.flags & kFlagEncrypted) return KORVEX_E_ENCRYPTED;
+  // The descriptor (up to 24 bytes) and the bit reader's look-ahead fit in the slack.
+  int64_t softEnd = h.compressedSize < kDeferredSize ? h.dataPos + h.compressedSize + 32 : INT64_MAX;
+  MappedEntryInput input(archive, h.dataPos, softEnd);
+  int16_t result = DecodeInto(io.Get(), input, h, nullptr, wnd, id, central);
+  busy.Leave();
+  EndNotifications("");
   return result;
 }
 

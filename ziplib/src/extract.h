@@ -5,6 +5,7 @@
 #include <string>
 
 #include "central.h"
+#include "file.h"
 #include "korvex.h"
 #include "output.h"
 
@@ -14,6 +15,12 @@ namespace korvex {
 // the sizes and CRC that a local header defers to a data descriptor, and a file time.
 int16_t UnzipEntry(const std::string& zipName, const OutputPath& out, int64_t headerOffset,
                    uint16_t wnd, uint16_t id, const CentralEntry* central = nullptr);
+// UNZIPFILE without an output: the entry is decoded and checked against its CRC and sizes, and
+// the decoded bytes are dropped. The same callbacks and codes as UNZIPFILE.
+// `archive` stays mapped across the entries of a test.
+int16_t TestEntry(const MappedFile& archive, int64_t headerOffset, uint16_t wnd, uint16_t id,
+                  const CentralEntry* central = nullptr);
+
 // FILEUNZIP's answer for an entry that is passed over (UNZIPFILE's own codes include 1).
 inline constexpr int32_t kPassedOver = INT32_MIN;
 // One entry of an open walk (`rec` as the walk filled it) extracted below `target` (a folder

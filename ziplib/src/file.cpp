@@ -2,7 +2,11 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
 #include <unistd.h>
 
 namespace korvex {
@@ -96,6 +100,34 @@ bool File::Seek(int64_t pos) {
 
 int64_t File::Position() const {
   return fd_ < 0 ? -1 : ::lseek(fd_, 0, SEEK_CUR);
+}
+
+MappedFile::~MappedFile() {
+  if (mapped_) ::munmap(data_, size_);
+}
+
+bool MappedFile::Map(const std::string& path) {
+  File file = File::OpenRead(path);
+  int64_t size = file.Size();
+  if (!file.IsOpen() || size < 0) return false;
+  size_ = static_cast<size_t>(size);
+  if (size_ == 0) return true;
+  void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, file.Fd(), 0);
+  if (p == MAP_FAILED) {
+    size_ = 0;
+    return false;
+  }
+  data_ = static_cast<uint8_t*>(p);
+  mapped_ = true;
+  return true;
+}
+
+int64_t MappedFile::ReadAt(int64_t pos, void* buf, size_t n) const {
+  if (pos < 0) return -1;
+  if (static_cast<uint64_t>(pos) >= size_) return 0;
+  size_t count = std::min(n, size_ - static_cast<size_t>(pos));
+  std::memcpy(buf, data_ + pos, count);
+  return static_cast<int64_t>(count);
 }
 
 bool File::Truncate(int64_t length) {

@@ -42,6 +42,26 @@ class File {
   int fd_ = -1;
 };
 
+// A whole file mapped read-only, for readers that look at many small pieces of it.
+class MappedFile {
+ public:
+  MappedFile() = default;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  ~MappedFile();
+  // False when the file cannot be opened or mapped (an empty file maps as empty).
+  bool Map(const std::string& path);
+  const uint8_t* Data() const { return data_; }
+  size_t Size() const { return size_; }
+  // As File::ReadAt: up to n bytes at pos, fewer at the end; -1 for a position out of range.
+  int64_t ReadAt(int64_t pos, void* buf, size_t n) const;
+
+ private:
+  uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+  bool mapped_ = false;
+};
+
 // True when something (file, folder, link) of that name exists.
 bool PathExists(const std::string& path);
 bool IsFolder(const std::string& path);

@@ -164,7 +164,7 @@ struct ClippedPiece {
 // The pieces resolved for one pass over the rows, or false when some piece needs BitBlt's own
 // handling (a stretch by the mapping modes, a source that is the destination's surface).
 static bool ResolvePieces(const DC& dst, const PixelView& surface, const CopyPiece* pieces, int count,
-                          std::vector<ClippedPiece>* out) {
+                          std::vector<ClippedPiece>* out, std::vector<const uint32_t*>* sources = nullptr) {
   const RECT area = DrawArea(dst, surface);
   HDC lastSrc = 0;
   const DC* src = nullptr;
@@ -177,6 +177,7 @@ static bool ResolvePieces(const DC& dst, const PixelView& surface, const CopyPie
       src = FindDC(p.src);
       lastSrc = p.src;
       if (src) from = SurfaceOf(*src);
+      if (src && sources) sources->push_back(from.pixels);
     }
     if (!src) continue;  // BitBlt draws nothing for it
     if (from.pixels == surface.pixels) return false;
@@ -213,23 +214,76 @@ static inline void CopyShort(uint32_t* d, const uint32_t* s, int n) {
   for (int i = 0; i < n; ++i) d[i] = s[i];
 }
 
-// Row by row over the union of the pieces; within a row the pieces go in their order, so a
-// pixel that two of them cover ends as the later one left it.
-static void CopyPiecesByRows(const PixelView& surface, std::vector<ClippedPiece>& pieces) {
-  if (pieces.empty()) return;
-  int top = pieces[0].d.top, bottom = pieces[0].d.bottom;
-  bool sameRows = true;
-  for (const ClippedPiece& p : pieces) {
-    sameRows &= p.d.top == top && p.d.bottom == bottom;
-    top = std::min(top, int(p.d.top)), bottom = std::max(bottom, int(p.d.bottom));
-  }
-  for (int y = top; y < bottom; ++y) {
-    uint32_t* row = surface.row(y);
-    for (ClippedPiece& p : pieces) {
-      if (!sameRows && (y < p.d.top || y >= p.d.bottom)) continue;
-      CopyShort(row + p.d.left, p.in, p.d.right - p.d.left);
-      p.in = Step(p.in, p.inStride);
+// Makes the pieces row by row, top to bottom; within a row the pieces go in their order, so a
+// pixel that two of them cover ends as the later one left it. Only the pieces that cover a row
+// are looked at for it.
+class RowComposer {
+ public:
+  explicit RowComposer(std::vector<ClippedPiece>& pieces) : pieces_(pieces) {
+    if (pieces.empty()) return;
+    top_ = pieces[0].d.top, bottom_ = pieces[0].d.bottom;
+    for (const ClippedPiece& p : pieces) {
+      sameRows_ &= p.d.top == pieces[0].d.top && p.d.bottom == pieces[0].d.bottom;
+      top_ = std::min(top_, int(p.d.top)), bottom_ = std::max(bottom_, int(p.d.bottom));
     }
+    if (sameRows_) return;
+    byTop_.resize(pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i) byTop_[i] = int(i);
+    std::stable_sort(byTop_.begin(), byTop_.end(), [&](int a, int b) { return pieces[size_t(a)].d.top < pieces[size_t(b)].d.top; });
+  }
+  int top() const { return top_; }
+  int bottom() const { return bottom_; }
+
+  // Row y of the surface; rows come one after the other from top() on.
+  void Row(uint32_t* row, int y) {
+    if (sameRows_) {
+      for (ClippedPiece& p : pieces_) Make(row, p);
+      return;
+    }
+    bool added = false;
+    for (; next_ < byTop_.size() && pieces_[size_t(byTop_[next_])].d.top <= y; ++next_) active_.push_back(byTop_[next_]), added = true;
+    if (added) std::sort(active_.begin(), active_.end());
+    bool ended = false;
+    for (int i : active_) {
+      ClippedPiece& p = pieces_[size_t(i)];
+      Make(row, p);
+      ended |= p.d.bottom <= y + 1;
+    }
+    if (ended)
+      active_.erase(std::remove_if(active_.begin(), active_.end(), [&](int i) { return pieces_[size_t(i)].d.bottom <= y + 1; }),
+                    active_.end());
+  }
+
+ private:
+  static void Make(uint32_t* row, ClippedPiece& p) {
+    CopyShort(row + p.d.left, p.in, p.d.right - p.d.left);
+    p.in = Step(p.in, p.inStride);
+  }
+  std::vector<ClippedPiece>& pieces_;
+  int top_ = 0, bottom_ = 0;
+  bool sameRows_ = true;
+  std::vector<int> byTop_, active_;  // piece indices: by first row; covering the current row, in order
+  size_t next_ = 0;
+};
+
+static void CopyPiecesByRows(const PixelView& surface, std::vector<ClippedPiece>& pieces) {
+  RowComposer composer(pieces);
+  for (int y = composer.top(); y < composer.bottom(); ++y) composer.Row(surface.row(y), y);
+}
+
+// As CopyPiecesByRows, and row r of `shown` (rows of the composed surface, already clipped)
+// copied onto `screen` at (shown.left - shiftX, r - shiftY) once the pieces of row r are made.
+static void CopyPiecesAndShow(const PixelView& surface, std::vector<ClippedPiece>& pieces,
+                              const PixelView& screen, const RECT& shown, int shiftX, int shiftY) {
+  RowComposer composer(pieces);
+  const int top = pieces.empty() ? shown.top : composer.top();
+  const int bottom = pieces.empty() ? shown.top : composer.bottom();
+  const int first = std::min(top, int(shown.top)), last = std::max(bottom, int(shown.bottom));
+  const int w = shown.right - shown.left;
+  for (int y = first; y < last; ++y) {
+    uint32_t* row = surface.row(y);
+    if (y >= top && y < bottom) composer.Row(row, y);
+    if (y >= shown.top && y < shown.bottom) CopyRow(screen.row(y - shiftY) + shown.left - shiftX, row + shown.left, w);
   }
 }
 
@@ -268,6 +322,15 @@ BOOL BitBlt(HDC hdcDest, int x, int y, int width, int height, HDC hdcSrc, int xS
   return 1;
 }
 
+static void ObservePieces(HDC hdcDest, const CopyPiece* pieces, int count) {
+  if (!TheBlitObserver()) return;
+  for (int i = 0; i < count; ++i) {
+    const CopyPiece& p = pieces[i];
+    TheBlitObserver()(BlitCall{false, hdcDest, S16(p.x), S16(p.y), S16(p.width), S16(p.height), p.src,
+                               S16(p.xSrc), S16(p.ySrc), 0, 0, SRCCOPY});
+  }
+}
+
 BOOL BitBltPieces(HDC hdcDest, const CopyPiece* pieces, int count) {
   DC* dst = FindDC(hdcDest);
   std::vector<ClippedPiece> resolved;
@@ -282,14 +345,46 @@ BOOL BitBltPieces(HDC hdcDest, const CopyPiece* pieces, int count) {
     }
     return all;
   }
-  if (TheBlitObserver()) {
-    for (int i = 0; i < count; ++i) {
-      const CopyPiece& p = pieces[i];
-      TheBlitObserver()(BlitCall{false, hdcDest, S16(p.x), S16(p.y), S16(p.width), S16(p.height), p.src,
-                                 S16(p.xSrc), S16(p.ySrc), 0, 0, SRCCOPY});
-    }
-  }
+  ObservePieces(hdcDest, pieces, count);
   CopyPiecesByRows(SurfaceOf(*dst), resolved);
+  return 1;
+}
+
+BOOL BitBltPiecesAndShow(HDC hdcDest, const CopyPiece* pieces, int count, const ShowRect& show) {
+  auto apart = [&] {
+    const BOOL composed = BitBltPieces(hdcDest, pieces, count);
+    return BOOL(composed & BitBlt(show.hdc, show.x, show.y, show.width, show.height, hdcDest, show.xSrc,
+                                  show.ySrc, SRCCOPY));
+  };
+  DC* dst = FindDC(hdcDest);
+  DC* screen = FindDC(show.hdc);
+  const int w = S16(show.width), h = S16(show.height);
+  if (!dst || !screen || dst->kind != DCKind::Memory || w <= 0 || h <= 0) return apart();
+  const PixelView surface = SurfaceOf(*dst), shownOn = SurfaceOf(*screen);
+  std::vector<ClippedPiece> resolved;
+  std::vector<const uint32_t*> sources;
+  if (!shownOn.pixels || shownOn.pixels == surface.pixels ||
+      !ResolvePieces(*dst, surface, pieces, count, &resolved, &sources) ||
+      std::find(sources.begin(), sources.end(), shownOn.pixels) != sources.end())
+    return apart();
+  // The show as BitBlt clips it, in rows of the composed surface.
+  const RECT d = DeviceRect(*screen, S16(show.x), S16(show.y), w, h);
+  const RECT s = DeviceRect(*dst, S16(show.xSrc), S16(show.ySrc), w, h);
+  if (s.right - s.left != d.right - d.left || s.bottom - s.top != d.bottom - d.top) return apart();
+  const int shiftX = s.left - d.left, shiftY = s.top - d.top;
+  const RECT onScreen = Intersect(Intersect(d, DrawArea(*screen, shownOn)),
+                                  RECT{-shiftX, -shiftY, surface.width - shiftX, surface.height - shiftY});
+  ObservePieces(hdcDest, pieces, count);
+  if (TheBlitObserver())
+    TheBlitObserver()(BlitCall{false, show.hdc, S16(show.x), S16(show.y), w, h, hdcDest, S16(show.xSrc),
+                               S16(show.ySrc), 0, 0, SRCCOPY});
+  if (IsEmpty(onScreen)) {
+    CopyPiecesByRows(surface, resolved);
+    return 1;
+  }
+  const RECT shown{onScreen.left + shiftX, onScreen.top + shiftY, onScreen.right + shiftX, onScreen.bottom + shiftY};
+  CopyPiecesAndShow(surface, resolved, shownOn, shown, shiftX, shiftY);
+  Present(*screen, onScreen);
   return 1;
 }
 

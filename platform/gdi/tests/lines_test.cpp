@@ -1,6 +1,8 @@
 // Lines and shapes: the end point rule, pens, and polygon fills by the fill mode.
 #include "fixture.h"
 
+#include <vector>
+
 namespace gdi {
 namespace {
 using testing::MemDC;
@@ -86,6 +88,45 @@ TEST(Shapes, PolygonFillModesDifferInTheOverlap) {
     SelectObject(m.dc, oldBrush);
     SelectObject(m.dc, oldPen);
     DeleteObject(brush);
+  }
+}
+
+// The scan converter against the rule it implements, pixel by pixel: a pixel is filled when its
+// centre is inside by the fill mode, counting the edges that cross its row at or left of it.
+// Random polygons reach past every side of the surface, so edges start above it and end below.
+TEST(Shapes, PolygonFillsMatchThePixelCentreRule) {
+  std::uint32_t seed = 12345;
+  auto next = [&seed](int range) { seed = seed * 1103515245u + 12345u; return int((seed >> 8) % unsigned(range)); };
+  for (int round = 0; round < 40; ++round) {
+    std::vector<POINT> points(std::size_t(3 + next(12)));
+    for (POINT& p : points) p = POINT{next(60) - 10, next(60) - 10};
+    for (int mode : {ALTERNATE, WINDING}) {
+      MemDC m(40, 40);
+      HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
+      HBRUSH oldBrush = SelectObject(m.dc, brush);
+      HPEN oldPen = SelectObject(m.dc, GetStockObject(NULL_PEN));
+      SetPolyFillMode(m.dc, mode);
+      Polygon(m.dc, points.data(), int(points.size()));
+      int wrong = 0;
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+          const double cx = x + 0.5, cy = y + 0.5;
+          int crossings = 0, winding = 0;
+          for (std::size_t i = 0; i < points.size(); ++i) {
+            POINT a = points[i], b = points[(i + 1) % points.size()];
+            int dir = 1;
+            if (a.y > b.y) std::swap(a, b), dir = -1;
+            if (a.y == b.y || cy < a.y || cy >= b.y) continue;
+            if (a.x + (cy - a.y) * (b.x - a.x) / (b.y - a.y) <= cx) ++crossings, winding += dir;
+          }
+          const bool inside = mode == WINDING ? winding != 0 : crossings % 2 == 1;
+          wrong += (m.At(x, y) == RGB(255, 255, 255)) != inside;
+        }
+      EXPECT_EQ(wrong, 0) << "round " << round << ", mode " << mode;
+      SelectObject(m.dc, oldBrush);
+      SelectObject(m.dc, oldPen);
+      DeleteObject(brush);
+    }
   }
 }
 

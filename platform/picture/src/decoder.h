@@ -89,6 +89,14 @@ struct StoredSize {
   int height = 0;
 };
 using DecodeForFn = Image (*)(Bytes data, TargetSize target, StoredSize* stored);
+// What a header says, read without decoding: the size as the picture is to be seen (turned by
+// its orientation tag) and the depth it stored, as decoding would report them.
+struct HeaderInfo {
+  int width = 0;
+  int height = 0;
+  int bitsPerPixel = 0;
+};
+using InfoFn = HeaderInfo (*)(Bytes data);
 
 // One format. name is what `--info` prints ("BMP", "Utah RLE", "JPEG"); extensions are lower
 // case without the dot. sniff sees the whole file (it usually looks only at the first bytes) and
@@ -107,6 +115,8 @@ struct FormatEntry {
   SniffFn sniff = nullptr;
   DecodeFn decode = nullptr;
   DecodeForFn decodeFor = nullptr;  // decodes no larger than a target needs (JPEG); may be null
+  bool drawsThroughGdi = false;     // a metafile: platform/gdi's tables make it window-thread work
+  InfoFn info = nullptr;            // reads the header only; where null, the file is decoded
 };
 
 // The classic raster formats (src/classic/formats.cpp), in the order they are tried.

@@ -399,6 +399,6 @@ Image DecodeGem(Bytes data, const std::filesystem::path&) {
 
 }  // namespace
 
-const FormatEntry kGemFormat{"GEM metafile", kExtensions, SniffGem, DecodeGem};
+const FormatEntry kGemFormat{"GEM metafile", kExtensions, SniffGem, DecodeGem, nullptr, true};
 
 }  // namespace picture

@@ -173,16 +173,33 @@ bool RunDecoder(Decoder& d, Bytes data) {
   return true;
 }
 
+bool RunHeader(Decoder& d, Bytes data) {
+  if (setjmp(d.errors.jump)) return false;
+  ReadHeader(d, data);
+  d.orientation = OrientationOf(d.cinfo);
+  return true;
+}
+
+[[noreturn]] void FailFrom(const Decoder& d) {
+  const int code = d.errors.base.msg_code;
+  if (code == JERR_IMAGE_TOO_BIG || code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY)
+    Fail(error::kNoMemory, std::string("JPEG: ") + d.errors.message);
+  const bool truncated = d.errors.endedEarly || code == JERR_INPUT_EOF || code == JERR_INPUT_EMPTY;
+  Fail(!d.headerRead && !truncated ? error::kBadHeader : error::kReadFailed, std::string("JPEG: ") + d.errors.message);
+}
+
+HeaderInfo InfoJpeg(Bytes data) {
+  Decoder d;
+  if (!RunHeader(d, data)) FailFrom(d);
+  const bool turned = d.orientation >= 5;
+  return {int(turned ? d.cinfo.image_height : d.cinfo.image_width),
+          int(turned ? d.cinfo.image_width : d.cinfo.image_height), d.cinfo.num_components * 8};
+}
+
 Image Decode(Bytes data, std::optional<TargetSize> target, StoredSize* stored) {
   Decoder d;
   d.target = target;
-  if (!RunDecoder(d, data)) {
-    const int code = d.errors.base.msg_code;
-    if (code == JERR_IMAGE_TOO_BIG || code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY) Fail(error::kNoMemory, std::string("JPEG: ") + d.errors.message);
-    const bool truncated = d.errors.endedEarly || code == JERR_INPUT_EOF || code == JERR_INPUT_EMPTY;
-    Fail(!d.headerRead && !truncated ? error::kBadHeader : error::kReadFailed,
-         std::string("JPEG: ") + d.errors.message);
-  }
+  if (!RunDecoder(d, data)) FailFrom(d);
   if (d.errors.endedEarly) Fail(error::kReadFailed, "JPEG: the file ends before its last scan");
   if (stored) {
     const bool turned = d.orientation >= 5;
@@ -198,6 +215,6 @@ Image DecodeJpegFor(Bytes data, TargetSize target, StoredSize* stored) { return 
 
 }  // namespace
 
-const FormatEntry kJpegFormat{"JPEG", kExtensions, SniffJpeg, DecodeJpeg, DecodeJpegFor};
+const FormatEntry kJpegFormat{"JPEG", kExtensions, SniffJpeg, DecodeJpeg, DecodeJpegFor, false, InfoJpeg};
 
 }  // namespace picture

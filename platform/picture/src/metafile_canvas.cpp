@@ -101,10 +101,6 @@ void DeviceCanvas::UseFont(const FontDescription& font) {
   fontMade_ = font;
 }
 
-}  // namespace picture
-
-namespace picture {
-
 void DeviceCanvas::Charge(std::uint64_t units) {
   spent_ = units > std::numeric_limits<std::uint64_t>::max() - spent_ ? std::numeric_limits<std::uint64_t>::max()
                                                                        : spent_ + units;
@@ -125,8 +121,9 @@ std::uint64_t DeviceCanvas::PenStamp() const {
 }
 
 void DeviceCanvas::ChargeLines(const gdi::POINT* points, std::size_t count, bool closed) {
+  const std::size_t segments = count < 2 ? 0 : closed ? count : count - 1;
   std::uint64_t steps = 0;
-  for (std::size_t i = 0; i + 1 < count + (closed ? 1 : 0) && count > 1; ++i) {
+  for (std::size_t i = 0; i < segments; ++i) {
     const gdi::POINT a = points[i], b = points[(i + 1) % count];
     steps += std::max(Span(a.x, b.x), Span(a.y, b.y));
   }

@@ -61,6 +61,11 @@ DecodedPicture DecodeFile(const std::filesystem::path& path, std::optional<Targe
   return DecodeBytes(bytes, path, target);
 }
 
+PictureInfo ReadPictureInfo(const std::filesystem::path& path) {
+  const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+  return InfoOfBytes(bytes, path);
+}
+
 gdi::HBITMAP LoadPicture(const std::filesystem::path& path, PictureInfo* info) {
   return LoadPicture(path, std::nullopt, info);
 }
@@ -72,6 +77,18 @@ gdi::HBITMAP LoadPicture(const std::filesystem::path& path, std::optional<Target
   if (!bitmap) Fail(error::kNoMemory, "no bitmap handle left for " + path.string());
   if (info) *info = std::move(decoded.info);
   return bitmap;
+}
+
+bool DecodesOnAnyThread(const std::filesystem::path& path) {
+  constexpr std::size_t kHead = 4096;  // the metafiles' sniffs look at their headers only
+  std::vector<std::uint8_t> head(kHead);
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat status {};
+  if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return true;
+  const ssize_t got = ::read(file.get(), head.data(), head.size());
+  head.resize(got > 0 ? std::size_t(got) : 0);
+  const FormatEntry* format = ChooseFormat(head, path.extension().string());
+  return !format || !format->drawsThroughGdi;
 }
 
 std::vector<std::string> SupportedExtensions() {

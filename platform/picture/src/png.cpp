@@ -87,15 +87,55 @@ bool RunDecoder(Decoder& d) {
   return true;
 }
 
-Image DecodePng(Bytes data, const std::filesystem::path&) {
-  Decoder d;
+bool RunHeader(Decoder& d) {
+  if (setjmp(png_jmpbuf(d.png))) return false;
+  png_set_read_fn(d.png, &d, ReadFromMemory);
+  png_set_user_limits(d.png, 0x7FFFFFFF, 0x7FFFFFFF);
+  png_read_info(d.png, d.info);
+  d.headerRead = true;
+  return true;
+}
+
+void Start(Decoder& d, Bytes data) {
   d.data = data;
   d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d, OnError, OnWarning);
   if (d.png) d.info = png_create_info_struct(d.png);
   if (!d.png || !d.info) Fail(error::kNoMemory, "PNG: no decoder");
-  if (!RunDecoder(d))
-    Fail(d.headerRead || d.endedEarly ? error::kReadFailed : error::kBadHeader,
-         std::string("PNG: ") + d.message);
+}
+
+[[noreturn]] void FailFrom(const Decoder& d) {
+  Fail(d.headerRead || d.endedEarly ? error::kReadFailed : error::kBadHeader, std::string("PNG: ") + d.message);
+}
+
+std::uint32_t BigEndian32(const std::uint8_t* p) { return std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
+
+// The orientation in the file's eXIf chunk, before or after the pixels, found by walking the
+// chunk headers (nothing is decompressed); 0 without one.
+int ExifChunkOrientation(Bytes data) {
+  std::size_t at = 8;
+  while (at + 12 <= data.size()) {
+    const std::size_t length = BigEndian32(data.data() + at);
+    if (length > data.size() - at - 12) return 0;
+    if (std::memcmp(data.data() + at + 4, "eXIf", 4) == 0) return ExifBlockOrientation(data.subspan(at + 8, length));
+    if (std::memcmp(data.data() + at + 4, "IEND", 4) == 0) return 0;
+    at += 12 + length;
+  }
+  return 0;
+}
+
+HeaderInfo InfoPng(Bytes data) {
+  Decoder d;
+  Start(d, data);
+  if (!RunHeader(d)) FailFrom(d);
+  const int width = int(png_get_image_width(d.png, d.info)), height = int(png_get_image_height(d.png, d.info));
+  const bool turned = ExifChunkOrientation(data) >= 5;
+  return {turned ? height : width, turned ? width : height, StoredDepth(d.png, d.info)};
+}
+
+Image DecodePng(Bytes data, const std::filesystem::path&) {
+  Decoder d;
+  Start(d, data);
+  if (!RunDecoder(d)) FailFrom(d);
   for (uint32_t& p : d.image.pixels) p = OverBlack(p);
   png_uint_32 exifSize = 0;
   png_bytep exif = nullptr;
@@ -106,6 +146,6 @@ Image DecodePng(Bytes data, const std::filesystem::path&) {
 
 }  // namespace
 
-const FormatEntry kPngFormat{"PNG", kExtensions, SniffPng, DecodePng};
+const FormatEntry kPngFormat{"PNG", kExtensions, SniffPng, DecodePng, nullptr, false, InfoPng};
 
 }  // namespace picture

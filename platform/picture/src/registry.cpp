@@ -73,4 +73,12 @@ DecodedPicture DecodeBytes(Bytes data, const std::filesystem::path& path, std::o
   return decoded;
 }
 
+PictureInfo InfoOfBytes(Bytes data, const std::filesystem::path& path) {
+  const FormatEntry* format = ChooseFormat(data, path.extension().string());
+  if (!format) Fail(error::kUnsupportedType, "file type not supported: " + path.string());
+  if (!format->info) return DecodeBytes(data, path).info;
+  const HeaderInfo header = format->info(data);
+  return {std::string(format->name), header.width, header.height, header.bitsPerPixel};
+}
+
 }  // namespace picture

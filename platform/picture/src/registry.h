@@ -20,4 +20,8 @@ const FormatEntry* ChooseFormat(Bytes data, std::string_view extension);
 DecodedPicture DecodeBytes(Bytes data, const std::filesystem::path& path,
                            std::optional<TargetSize> target = std::nullopt);
 
+// What the file holds, from its header where the format can tell it so (else by decoding it):
+// the work of ReadPictureInfo after the file has been read.
+PictureInfo InfoOfBytes(Bytes data, const std::filesystem::path& path);
+
 }  // namespace picture

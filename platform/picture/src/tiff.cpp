@@ -111,40 +111,61 @@ void AbgrToPixels(std::vector<uint32_t>& pixels) {
   for (uint32_t& p : pixels) p = ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
 }
 
+// The first directory's fields that decide how the file is read, checked as far as the header
+// can tell: a compression this libtiff lacks is 20015, a layout nothing here reads is 20013.
+struct Directory {
+  std::uint32_t width = 0, height = 0;
+  std::uint16_t bits = 1, samples = 1, orientation = ORIENTATION_TOPLEFT;
+  bool lab = false;
+  int Depth() const { return int(bits) * int(samples); }
+  bool Turned() const { return orientation >= ORIENTATION_LEFTTOP && orientation <= ORIENTATION_LEFTBOT; }
+};
+
+Directory ReadDirectory(TIFF* tiff) {
+  std::uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+  if (!TIFFIsCODECConfigured(compression))
+    Fail(error::kTiffCompression, "TIFF: compression " + std::to_string(compression) + " is not supported");
+  Directory d;
+  TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &d.width);
+  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &d.height);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &d.bits);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &d.samples);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &d.orientation);
+  d.lab = IsStripLab(tiff);
+  char why[1024] = {};
+  if (!d.lab && !TIFFRGBAImageOK(tiff, why)) Fail(error::kUnsupportedType, std::string("TIFF: ") + why);
+  return d;
+}
+
+HeaderInfo InfoTiff(Bytes data) {
+  MemoryFile file{data, 0, {}};
+  TiffHandle handle;
+  OpenFromMemory(handle, file);
+  const Directory d = ReadDirectory(handle.tiff);
+  return {int(d.Turned() ? d.height : d.width), int(d.Turned() ? d.width : d.height), d.Depth()};
+}
+
 Image DecodeTiff(Bytes data, const std::filesystem::path&) {
   MemoryFile file{data, 0, {}};
   TiffHandle handle;
   OpenFromMemory(handle, file);
   TIFF* tiff = handle.tiff;
-
-  std::uint16_t compression = COMPRESSION_NONE;
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-  if (!TIFFIsCODECConfigured(compression))
-    Fail(error::kTiffCompression, "TIFF: compression " + std::to_string(compression) + " is not supported");
-
-  std::uint32_t width = 0, height = 0;
-  std::uint16_t bits = 1, samples = 1;
-  TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
-  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  const Directory directory = ReadDirectory(tiff);
+  const std::uint32_t width = directory.width, height = directory.height;
+  const std::uint16_t orientation = directory.orientation;
+  const bool lab = directory.lab;
   CheckDimensions(width, height);
-
-  const bool lab = IsStripLab(tiff);
-  char why[1024] = {};
-  if (!lab && !TIFFRGBAImageOK(tiff, why)) Fail(error::kUnsupportedType, std::string("TIFF: ") + why);
 
   // libtiff's RGBA reader only flips for the orientation tag, and leaves the turned ones (5-8)
   // untransposed: it reads the rows as stored here, and the tag is applied as JPEG's is.
-  std::uint16_t orientation = ORIENTATION_TOPLEFT;
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
   if (orientation != ORIENTATION_TOPLEFT) TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
 
   Image image;
   if (lab) {
     image = ReadLab(tiff, width, height);
   } else {
-    image = MakeImage(width, height, int(bits) * int(samples));
+    image = MakeImage(width, height, directory.Depth());
     if (!TIFFReadRGBAImageOriented(tiff, width, height, image.pixels.data(), ORIENTATION_TOPLEFT, 1))
       Fail(error::kReadFailed, "TIFF: " + (file.firstError.empty() ? std::string("damaged data") : file.firstError));
     AbgrToPixels(image.pixels);
@@ -155,6 +176,6 @@ Image DecodeTiff(Bytes data, const std::filesystem::path&) {
 
 }  // namespace
 
-const FormatEntry kTiffFormat{"TIFF", kExtensions, SniffTiff, DecodeTiff};
+const FormatEntry kTiffFormat{"TIFF", kExtensions, SniffTiff, DecodeTiff, nullptr, false, InfoTiff};
 
 }  // namespace picture

@@ -62,11 +62,23 @@ int OrientationOf(Bytes data) {
   return orientation;
 }
 
-Image DecodeWebp(Bytes data, const std::filesystem::path&) {
+WebPBitstreamFeatures FeaturesOf(Bytes data) {
   WebPBitstreamFeatures features{};
   const VP8StatusCode status = WebPGetFeatures(data.data(), data.size(), &features);
   if (status == VP8_STATUS_NOT_ENOUGH_DATA) Fail(error::kReadFailed, "WebP: the file ends early");
   if (status != VP8_STATUS_OK) Fail(error::kBadHeader, "WebP: not a picture this decoder reads");
+  return features;
+}
+
+HeaderInfo InfoWebp(Bytes data) {
+  const WebPBitstreamFeatures features = FeaturesOf(data);
+  const bool turned = OrientationOf(data) >= 5;
+  return {turned ? features.height : features.width, turned ? features.width : features.height,
+          features.has_alpha ? 32 : 24};
+}
+
+Image DecodeWebp(Bytes data, const std::filesystem::path&) {
+  const WebPBitstreamFeatures features = FeaturesOf(data);
   CheckDimensions(features.width, features.height);
   const int depth = features.has_alpha ? 32 : 24;
 
@@ -84,6 +96,6 @@ Image DecodeWebp(Bytes data, const std::filesystem::path&) {
 
 }  // namespace
 
-const FormatEntry kWebpFormat{"WebP", kExtensions, SniffWebp, DecodeWebp};
+const FormatEntry kWebpFormat{"WebP", kExtensions, SniffWebp, DecodeWebp, nullptr, false, InfoWebp};
 
 }  // namespace picture

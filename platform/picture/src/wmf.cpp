@@ -535,7 +535,10 @@ private:
     f.escapement = mirrored ? -state_.font.escapement : state_.font.escapement;
     f.weight = state_.font.weight;
     f.italic = state_.font.italic, f.underline = state_.font.underline, f.strikeOut = state_.font.strikeOut;
-    f.face = state_.font.face;
+    // Symbol text is drawn as the Unicode characters its codes stand for (SymbolToUtf8), so it
+    // wants a face with Unicode coverage of Greek and mathematics, not whatever the system
+    // calls "Symbol" (a font of its own encoding, where there is one).
+    f.face = IsSymbolFace(state_.font.face) ? std::string("serif") : state_.font.face;
     return f;
   }
 
@@ -684,6 +687,6 @@ Image DecodeWmf(Bytes data, const std::filesystem::path&) {
 
 }  // namespace
 
-const FormatEntry kWmfFormat{"WMF", kExtensions, SniffWmf, DecodeWmf};
+const FormatEntry kWmfFormat{"WMF", kExtensions, SniffWmf, DecodeWmf, nullptr, true};
 
 }  // namespace picture

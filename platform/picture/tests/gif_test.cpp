@@ -118,8 +118,28 @@ TEST(Gif, DamageGivesTheLoadErrorOfItsKind) {
   defect.append(std::vector<std::uint8_t>(good.begin(), good.begin() + 13 + 24));
   defect.u8(0x2C).u16(0).u16(0).u16(4).u16(4).u8(0).u8(2).u8(1).u8(0x3C).u8(0).u8(0x3B);
   EXPECT_EQ(DecodeErrorOf(defect.bytes, "a.gif"), 20008);
+  // Damaged LZW data in a file that goes on to its trailer: a minimum code size past 8, an end
+  // code before the last pixel, data blocks that end before the end code.
+  const std::size_t lzwStart = 13 + 24 + 10;
+  std::vector<std::uint8_t> codeSize = good;
+  codeSize[lzwStart] = 12;
+  EXPECT_EQ(DecodeErrorOf(codeSize, "a.gif"), 20008) << "code size 12";
+  const std::vector<std::uint8_t> head(good.begin(), good.begin() + std::ptrdiff_t(lzwStart));
+  ByteWriter earlyEnd;
+  earlyEnd.append(head).append(LiteralLzw({1, 2, 3, 4, 5})).u8(0x3B);
+  EXPECT_EQ(DecodeErrorOf(earlyEnd.bytes, "a.gif"), 20008) << "end code after 5 of 24 pixels";
+  std::vector<std::uint8_t> lzw = LiteralLzw(std::vector<unsigned>(24, 1));
+  const std::size_t half = lzw[1] / 2;
+  lzw[1] = std::uint8_t(half);
+  lzw.resize(2 + half);
+  lzw.push_back(0);
+  ByteWriter shortBlocks;
+  shortBlocks.append(head).append(lzw).u8(0x3B);
+  EXPECT_EQ(DecodeErrorOf(shortBlocks.bytes, "a.gif"), 20008) << "blocks ending early";
   // Cut inside the image data.
   EXPECT_EQ(DecodeErrorOf({good.begin(), good.end() - 6}, "a.gif"), 20003);
+  // Cut inside the screen descriptor.
+  EXPECT_EQ(DecodeErrorOf({good.begin(), good.begin() + 9}, "a.gif"), 20003);
   // Cut inside an extension.
   GifLayout transparent;
   transparent.transparent = 1;

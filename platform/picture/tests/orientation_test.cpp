@@ -4,6 +4,7 @@
 #include "picture_test_support.h"
 
 #include "exif_orientation.h"
+#include "registry.h"
 
 #include <gtest/gtest.h>
 
@@ -122,9 +123,11 @@ TEST(Orientation, TiffPngAndWebpAreTurnedAsTheirTagSays) {
   };
   for (const Maker& m : makers)
     for (int orientation = 1; orientation <= 8; ++orientation) {
-      const Image shown = DecodeNamed(m.make(orientation), m.name).image;
+      const std::vector<std::uint8_t> file = m.make(orientation);
+      const Image shown = DecodeNamed(file, m.name).image;
       const Image expected = orientation == 1 ? source : ApplyOrientation(source, orientation);
       ASSERT_EQ(shown.width, expected.width) << m.what << ", orientation " << orientation;
+      EXPECT_EQ(InfoOfBytes(file, m.name).width, expected.width) << m.what << ", the header, orientation " << orientation;
       EXPECT_EQ(shown.pixels, expected.pixels) << m.what << ", orientation " << orientation;
     }
 }

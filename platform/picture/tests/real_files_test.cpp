@@ -54,6 +54,25 @@ INSTANTIATE_TEST_SUITE_P(LibraryFormats, RealFileTest, testing::ValuesIn(kFiles)
   return name;
 });
 
+// What the headers tell is what decoding finds, for every sample that decodes.
+TEST(RealFiles, TheHeaderTellsWhatDecodingFinds) {
+  if (!std::filesystem::exists(Sample(""))) GTEST_SKIP() << "the sample pictures are not there";
+  int compared = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(Sample(""))) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || name.ends_with(".ref.png") || name == "README.md") continue;
+    DecodedPicture decoded;
+    if (ErrorOf([&] { decoded = DecodeFile(entry.path()); }) != 0) continue;
+    const PictureInfo header = ReadPictureInfo(entry.path());
+    EXPECT_EQ(header.type, decoded.info.type) << name;
+    EXPECT_EQ(header.width, decoded.info.width) << name;
+    EXPECT_EQ(header.height, decoded.info.height) << name;
+    EXPECT_EQ(header.bitsPerPixel, decoded.info.bitsPerPixel) << name;
+    ++compared;
+  }
+  EXPECT_GT(compared, 20);
+}
+
 // The same picture as hopper_lzw.tif, compressed with LZMA (lossless) and WebP (lossy).
 TEST(RealFiles, TiffWithLzmaAndWebpCompressionLooksLikeItsLzwTwin) {
   if (!std::filesystem::exists(Sample("tif/hopper_lzw.tif"))) GTEST_SKIP() << "no tif/hopper_lzw.tif";

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace picture::test {
 namespace {
 
@@ -111,6 +114,51 @@ TEST(EntryPoint, AFailedLoadLeavesNoBitmapBehind) {
 }
 
 // The limits are checked on the header's raw values, before anything is allocated.
+// Thumbnails decode in worker threads: every raster decoder (and the libraries under them) keeps
+// its state in the call, so the real sample files decoded at once from several threads come out
+// as they do one by one. (Metafiles draw through platform/gdi, whose tables belong to the window
+// thread; they are left out.)
+TEST(EntryPoint, RasterPicturesDecodeAtOnceFromSeveralThreads) {
+  std::vector<std::filesystem::path> files;
+  if (std::filesystem::exists(Sample("")))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Sample(""))) {
+      const std::string name = entry.path().filename().string(), folder = entry.path().parent_path().filename().string();
+      if (entry.is_regular_file() && !name.ends_with(".ref.png") && name != "README.md" && folder != "wmf" && folder != "gem")
+        files.push_back(entry.path());
+    }
+  if (files.size() < 10) GTEST_SKIP() << "the sample pictures are not there";
+  std::vector<int> serial;
+  for (const auto& f : files) serial.push_back(ErrorOf([&] { DecodeFile(f); }));
+  std::vector<std::vector<std::uint32_t>> expected;
+  for (std::size_t i = 0; i < files.size(); ++i)
+    expected.push_back(serial[i] == 0 ? DecodeFile(files[i]).image.pixels : std::vector<std::uint32_t>{});
+  std::atomic<int> mismatches{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t)
+    threads.emplace_back([&, t] {
+      for (std::size_t k = 0; k < files.size() * 2; ++k) {
+        const std::size_t i = (k * 7 + std::size_t(t) * 5) % files.size();
+        std::vector<std::uint32_t> pixels;
+        const int error = ErrorOf([&] { pixels = DecodeFile(files[i]).image.pixels; });
+        if (error != serial[i] || pixels != expected[i]) ++mismatches;
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(mismatches.load(), 0);
+}
+
+TEST(EntryPoint, OnlyMetafilesAreWindowThreadWork) {
+  ScratchFolder folder;
+  const std::vector<std::uint8_t> wmf = {0x01, 0x00, 0x09, 0x00, 0x00, 0x03, 0x20, 0, 0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0};
+  const std::vector<std::uint8_t> gem = {0xFF, 0xFF, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                         0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_FALSE(DecodesOnAnyThread(folder.Write("clip.wmf", wmf)));
+  EXPECT_FALSE(DecodesOnAnyThread(folder.Write("clip.jpg", wmf))) << "the content decides";
+  EXPECT_FALSE(DecodesOnAnyThread(folder.Write("chart.gem", gem)));
+  EXPECT_TRUE(DecodesOnAnyThread(folder.Write("photo.wmf", {0xFF, 0xD8, 0xFF, 0xE0})));
+  EXPECT_TRUE(DecodesOnAnyThread(folder.path() / "missing.wmf"));
+}
+
 TEST(Limits, SidesAndByteCountsBeyondWhatCanBeHeld) {
   struct Case { std::int64_t width, height; int error; };
   const Case cases[] = {{1, 1, 0},          {32767, 1, 0},         {32768, 1, 20002},

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <random>
+#include <set>
 #include <string>
 
 #include "support.h"
@@ -56,8 +57,11 @@ TEST_F(Cli, ListTestAndExtract) {
   EXPECT_NE(list.out.find("5002"), std::string::npos);  // total of the sizes
   EXPECT_NE(list.out.find("3 files"), std::string::npos);
 
-  Output test = Capture(kKorvex + " test " + Quote(zip));
+  // Testing decodes in memory: nothing is written, not even to the temporary folder.
+  TempDir tmp;
+  Output test = Capture("TMPDIR=" + Quote(tmp.Str()) + " " + kKorvex + " test " + Quote(zip));
   EXPECT_EQ(test.status, 0) << test.err;
+  EXPECT_TRUE(fs::is_empty(tmp.Path()));
   EXPECT_NE(test.out.find("docs/a.txt"), std::string::npos);
   EXPECT_NE(test.out.find("No errors detected"), std::string::npos);
 
@@ -97,7 +101,7 @@ TEST_F(Cli, FailuresNameTheirMeaning) {
     std::string command, message;
   };
   std::vector<Case> cases = {
-      {kKorvex + " list " + Quote(dir.Str("missing.zip")), "archive cannot be opened or read"},
+      {kKorvex + " list " + Quote(dir.Str("missing.zip")), "cannot find or open"},
       {kKorvex + " extract " + Quote(dir.Str("missing.zip")), "cannot find or open"},
       {kKorvex + " extract " + Quote(dir.Str("note.txt")), "not a ZIP archive"},
       {kKorvex + " unsfx " + Quote(zip), "no self-extracting trailer"},
@@ -153,6 +157,30 @@ TEST_F(Cli, SelfExtractingProgramEndToEnd) {
   Output bare = Capture(kStub);
   EXPECT_NE(bare.status, 0);
   EXPECT_NE(bare.err.find("carries no archive"), std::string::npos);
+
+  // list and test read the program as unzip does (a warning for the bytes in front, status 1).
+  Output listed = Capture(kKorvex + " list " + Quote(self));
+  EXPECT_EQ(listed.status, RunShell("unzip -l " + Quote(self) + " >/dev/null 2>&1"));
+  EXPECT_NE(listed.err.find("extra bytes at beginning"), std::string::npos) << listed.err;
+  EXPECT_NE(listed.out.find("docs/a.txt"), std::string::npos);
+  EXPECT_EQ(Capture(kKorvex + " test " + Quote(self)).status, RunShell("unzip -tq " + Quote(self) + " >/dev/null 2>&1"));
+
+  // Only our stub makes a self-extracting program; a failed build leaves nothing behind.
+  for (const std::string& notStub : {Quote(zip), kKorvex}) {
+    std::string out = dir.Str("refused");
+    Output refused = Capture(kKorvex + " sfx " + notStub + " " + Quote(zip) + " " + Quote(out));
+    EXPECT_EQ(refused.status, 1) << notStub;
+    EXPECT_NE(refused.err.find("is not a self-extracting stub"), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(out));
+  }
+  Output noZip = Capture(kKorvex + " sfx " + kStub + " " + Quote(dir.Str("missing.zip")) + " " + Quote(dir.Str("partial")));
+  EXPECT_NE(noZip.status, 0);
+  for (const auto& [name, content] : Tree(dir.Path())) EXPECT_NE(name.rfind("partial", 0), 0u) << name << " left behind";
+
+  Output help = Capture(kKorvex + " --help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("usage: korvex"), std::string::npos);
+  EXPECT_TRUE(help.err.empty());
 }
 
 // On a terminal, Escape pressed once the progress line shows stops the extraction through the
@@ -230,7 +258,7 @@ class HostileCli : public testing::Test {
 TEST_F(HostileCli, NulNamesAreReportedAndRefused) {
   ZipSpec spec;
   spec.entries = {Entry(std::string("..\0x/..\0y/evil.txt", 18), Data("evil")), Entry("ok.txt", Data("ok")),
-                  Entry("bell\a\x1b[2J.txt", Data("bell"))};
+                  Entry("bell\a\x1b[2J.txt", Data("bell")), Entry("../up.txt", Data("up")), Entry("/abs.txt", Data("abs"))};
   std::string zip = Write("nul.zip", spec);
   Output list = Capture(kKorvex + " list " + Quote(zip));
   EXPECT_EQ(list.status, 0);
@@ -246,13 +274,16 @@ TEST_F(HostileCli, NulNamesAreReportedAndRefused) {
   EXPECT_NE(extract.out.find("  inflating: " + dir.Str("a/b/t") + "/bell\\x07\\x1B[2J.txt\n"), std::string::npos)
       << extract.out;
   EXPECT_EQ(extract.out.find('\x1b'), std::string::npos) << extract.out;
-  EXPECT_EQ(Tree(dir.Path() / "a").size(), 4u);  // b/, b/t/, ok.txt and the bell file
+  // Other names that cannot be used as stored are told about too: ".." refused, "/" stripped.
+  EXPECT_NE(extract.err.find("skipping: ../up.txt  (refused: a \"..\" component"), std::string::npos) << extract.err;
+  EXPECT_NE(extract.err.find("stripped absolute path spec from /abs.txt"), std::string::npos) << extract.err;
+  EXPECT_EQ(Tree(dir.Path() / "a").size(), 5u);  // b/, b/t/, ok.txt, the bell file and abs.txt
 
   std::string self = Self(zip, "nul-setup");
   Output ran = Capture(Quote(self) + " " + Quote(dir.Str("a/b/s")));
   EXPECT_EQ(ran.status, 1);
   EXPECT_NE(ran.err.find("..\\0x/..\\0y/evil.txt: refused"), std::string::npos) << ran.err;
-  EXPECT_EQ(Tree(dir.Path() / "a/b/s").size(), 2u);
+  EXPECT_EQ(Tree(dir.Path() / "a/b/s").size(), 3u);
   EXPECT_FALSE(fs::exists(dir.Path() / "a/evil.txt"));
   EXPECT_FALSE(fs::exists(dir.Path() / "evil.txt"));
 }
@@ -358,6 +389,249 @@ TEST_F(HostileCli, OverwriteSurvivesKillNine) {
   EXPECT_GT(oldSeen, 0);
   RecordProperty("old", oldSeen);
   RecordProperty("new", newSeen);
+}
+
+}  // namespace
+
+namespace {
+
+// An archive of ten files made by Info-ZIP zip, and the offsets of its headers.
+struct Made {
+  std::vector<uint8_t> bytes;
+  std::vector<size_t> local, central;
+  size_t end = 0;
+};
+
+Made TenFiles(const TempDir& dir) {
+  TempDir src;
+  for (int i = 1; i <= 10; ++i) WriteBytes(src.Path() / ("f" + std::to_string(i) + ".txt"), SampleBytes(3000, 40 + i));
+  std::string zip = dir.Str("good.zip");
+  EXPECT_EQ(RunShell("cd " + Quote(src.Str()) + " && zip -q " + Quote(zip) + " f1.txt f2.txt f3.txt f4.txt f5.txt f6.txt f7.txt f8.txt f9.txt f10.txt"), 0);
+  Made m;
+  m.bytes = ReadBytes(zip);
+  for (size_t i = 0; i + 4 <= m.bytes.size(); ++i) {
+    if (m.bytes[i] != 'P' || m.bytes[i + 1] != 'K') continue;
+    if (m.bytes[i + 2] == 3 && m.bytes[i + 3] == 4) m.local.push_back(i);
+    if (m.bytes[i + 2] == 1 && m.bytes[i + 3] == 2) m.central.push_back(i);
+    if (m.bytes[i + 2] == 5 && m.bytes[i + 3] == 6) m.end = i;
+  }
+  return m;
+}
+
+// Each structure damaged in turn, and the archive cut at several points: `test` and `extract`
+// end with unzip's status for the same file, name the entry that failed, and extract the rest.
+TEST(DamagedCli, StatusesAgreeWithUnzip) {
+  TempDir dir;
+  Made m = TenFiles(dir);
+  ASSERT_EQ(m.local.size(), 10u);
+  ASSERT_EQ(m.central.size(), 10u);
+  struct Case {
+    std::string name;
+    std::vector<uint8_t> bytes;
+    size_t filesLeft;     // files extract still writes
+    std::string message;  // in extract's errors
+  };
+  auto patched = [&](size_t at, uint8_t flip) {
+    std::vector<uint8_t> b = m.bytes;
+    b[at] ^= flip;
+    return b;
+  };
+  std::vector<Case> cases = {
+      {"central header #4", patched(m.central[3], 0xFF), 3, "entry #4: central header missing or damaged"},
+      {"local CRC #3", patched(m.local[2] + 14, 1), 9, "entry #3 f3.txt: CRC"},
+      {"local signature #3", patched(m.local[2], 0xFF), 9, "entry #3 f3.txt: bad local header"},
+      {"data #3", patched(m.local[2] + 30 + 6 + 100, 0x55), 9, "entry #3 f3.txt:"},
+      {"local name #5", patched(m.local[4] + 30, 0x20), 10, "f5.txt: mismatching \"local\" filename (F5.txt)"},
+      {"local method #6", patched(m.local[5] + 8, 8), 9, "entry #6 f6.txt: local header gives another method"},
+      {"count", patched(m.end + 10, 6), 10, "entry #11: central header missing or damaged"},
+  };
+  for (size_t cut : {m.bytes.size() - 5, m.end + 2, m.central[5], m.local[6] + 100}) {
+    cases.push_back({"cut at " + std::to_string(cut), std::vector<uint8_t>(m.bytes.begin(), m.bytes.begin() + cut), 0,
+                     "truncated archive"});
+  }
+  for (const Case& c : cases) {
+    std::string zip = dir.Str("damaged.zip");
+    WriteBytes(zip, c.bytes);
+    int unzipTest = RunShell("unzip -tq " + Quote(zip) + " >/dev/null 2>&1");
+    Output test = Capture(kKorvex + " test " + Quote(zip));
+    EXPECT_EQ(test.status, unzipTest) << c.name << ": " << test.err;
+    EXPECT_NE(test.status, 0) << c.name;
+    EXPECT_EQ(test.out.find("No errors detected"), std::string::npos) << c.name;
+    TempDir out;
+    Output extract = Capture(kKorvex + " extract " + Quote(zip) + " -d " + Quote(out.Str()));
+    EXPECT_EQ(extract.status, unzipTest) << c.name << ": " << extract.err;
+    EXPECT_NE(extract.err.find(c.message), std::string::npos) << c.name << ": " << extract.err;
+    EXPECT_EQ(Tree(out.Path()).size(), c.filesLeft) << c.name;
+    for (const auto& [name, content] : Tree(out.Path())) EXPECT_FALSE(content.empty()) << c.name << ": " << name;
+  }
+}
+
+TEST(DamagedCli, ArchivesThatAreNoneOrEmpty) {
+  TempDir dir;
+  WriteText(dir.Path() / "text.txt", "no archive here");
+  std::vector<uint8_t> empty = {'P', 'K', 5, 6};
+  empty.resize(22, 0);
+  WriteBytes(dir.Path() / "empty.zip", empty);
+  struct Case {
+    std::string file, message;
+    int status;
+  };
+  for (const Case& c : {Case{"missing.zip", "cannot find or open", 9}, Case{"text.txt", "not a ZIP archive", 9},
+                        Case{"empty.zip", "zipfile is empty", 1}}) {
+    for (const char* command : {" test ", " extract "}) {
+      Output r = Capture(kKorvex + command + Quote(dir.Str(c.file)) + " -d " + Quote(dir.Str("out")));
+      if (std::string(command) == " test ") r = Capture(kKorvex + command + Quote(dir.Str(c.file)));
+      EXPECT_EQ(r.status, c.status) << c.file << command;
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << c.file << command << r.err;
+      EXPECT_EQ(RunShell("unzip -tq " + Quote(dir.Str(c.file)) + " >/dev/null 2>&1"), c.status) << c.file;
+    }
+  }
+}
+
+// unzip's masks on whole stored paths, exclusions, a mask that matches nothing, quiet levels.
+TEST(MaskCli, MasksExclusionsAndQuiet) {
+  TempDir dir;
+  std::string zip = dir.Str("m.zip");
+  ASSERT_EQ(MakeZipWithPython(zip, {{"docs/a.txt", "a"}, {"docs/b.bin", "b"}, {"docs/sub/c.txt", "c"}, {"top.txt", "t"},
+                                    {"x1.txt", "1"}, {"x2.txt", "2"}}),
+            0);
+  struct Case {
+    std::vector<std::string> args;
+    std::set<std::string> files;
+    int status;
+  };
+  std::vector<Case> cases = {
+      {{"docs/*"}, {"docs/a.txt", "docs/b.bin", "docs/sub/c.txt"}, 0},
+      {{"*.txt", "-x", "docs/sub/*"}, {"docs/a.txt", "top.txt", "x1.txt", "x2.txt"}, 0},
+      {{"x?.txt"}, {"x1.txt", "x2.txt"}, 0},
+      {{"x[!1].txt", "top.*"}, {"x2.txt", "top.txt"}, 0},
+      {{"DOCS/*"}, {}, 11},
+      {{"top.txt", "nothing*"}, {"top.txt"}, 11},
+  };
+  for (const Case& c : cases) {
+    TempDir out;
+    std::string command = kKorvex + " extract " + Quote(zip) + " -d " + Quote(out.Str());
+    for (const std::string& a : c.args) command += " " + Quote(a);
+    Output r = Capture(command);
+    EXPECT_EQ(r.status, c.status) << command << r.err;
+    std::set<std::string> files;
+    for (const auto& [name, content] : Tree(out.Path())) {
+      if (name.back() != '/') files.insert(name);
+    }
+    EXPECT_EQ(files, c.files) << command;
+    if (c.status == 11) {
+      EXPECT_NE(r.err.find("caution: filename not matched:"), std::string::npos) << r.err;
+    }
+  }
+  Output loud = Capture(kKorvex + " extract " + Quote(zip) + " top.txt -d " + Quote(dir.Str("o1")));
+  EXPECT_EQ(loud.out, "  inflating: " + dir.Str("o1") + "/top.txt\n");
+  Output quiet = Capture(kKorvex + " extract -qq " + Quote(zip) + " -d " + Quote(dir.Str("o2")) + " nothing");
+  EXPECT_TRUE(quiet.out.empty());
+  EXPECT_EQ(quiet.status, 11);
+  Output both = Capture(kKorvex + " extract -o -n " + Quote(zip));
+  EXPECT_EQ(both.status, 2);
+  EXPECT_NE(both.err.find("-o and -n"), std::string::npos);
+}
+
+// A self-extracting file runs on its own: no shared library of ours, no run path; copied alone
+// into an empty folder it extracts with the build's library folder hidden from it.
+TEST(StubCli, SelfExtractorIsSelfContained) {
+  TempDir dir;
+  Output elf = Capture("readelf -d " + kStub);
+  if (elf.status != 0) GTEST_SKIP() << "readelf is not installed";
+  EXPECT_EQ(elf.out.find("RUNPATH"), std::string::npos) << elf.out;
+  EXPECT_EQ(elf.out.find("RPATH"), std::string::npos) << elf.out;
+  EXPECT_EQ(elf.out.find("libkorvex"), std::string::npos) << elf.out;
+  EXPECT_EQ(elf.out.find("liblumi"), std::string::npos) << elf.out;
+
+  std::string zip = dir.Str("a.zip");
+  ASSERT_EQ(MakeZipWithPython(zip, {{"docs/a.txt", std::string(5000, 'a')}, {"b.bin", "bb"}}), 0);
+  fs::create_directories(dir.Path() / "alone");
+  std::string self = dir.Str("alone/setup");
+  ASSERT_EQ(Capture(kKorvex + " sfx " + kStub + " " + Quote(zip) + " " + Quote(self)).status, 0);
+  TempDir reference;
+  ASSERT_EQ(RunShell("unzip -qq " + Quote(zip) + " -d " + Quote(reference.Str())), 0);
+  std::string libs = std::string(LUMI_BINARY_DIR) + "/lib";
+  std::string run = "cd " + Quote(dir.Str("alone")) + " && env -u LD_LIBRARY_PATH ./setup out";
+  Output hidden = Capture("unshare -m sh -c " + Quote("mount -t tmpfs none " + Quote(libs) + " && " + run));
+  if (hidden.status != 0 && hidden.err.find("unshare") != std::string::npos) {
+    hidden = Capture(run);  // no mount namespace here: the checks of the program file stand
+  }
+  EXPECT_EQ(hidden.status, 0) << hidden.err;
+  EXPECT_TRUE(Tree(dir.Path() / "alone/out") == Tree(reference.Path()));
+}
+
+}  // namespace
+
+namespace {
+
+// A disk that fills up part way: "disk full" and unzip's status 50, and no part of the file.
+TEST(DiskFullCli, ToldAsSuchAndNothingLeft) {
+  TempDir dir;
+  std::string zip = dir.Str("big.zip");
+  WriteBytes(dir.Path() / "big.bin", SampleBytes(2 << 20, 3));
+  ASSERT_EQ(RunShell("cd " + Quote(dir.Str()) + " && zip -q -0 big.zip big.bin"), 0);
+  fs::create_directories(dir.Path() / "small");
+  std::string small = dir.Str("small");
+  std::string script = "mount -t tmpfs -o size=256k none " + Quote(small) + " || exit 77; " + kKorvex + " extract " +
+                       Quote(zip) + " -d " + Quote(small) + "; echo $? > " + Quote(dir.Str("status")) + "; ls -A " +
+                       Quote(small) + " > " + Quote(dir.Str("left"));
+  Output r = Capture("unshare -m sh -c " + Quote(script));
+  if (r.status == 77 || !fs::exists(dir.Path() / "status")) GTEST_SKIP() << "no private mount of a small file system here";
+  auto text = [&](const char* name) {
+    auto bytes = ReadBytes(dir.Path() / name);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  EXPECT_EQ(text("status"), "50\n");
+  EXPECT_EQ(text("left"), "");
+  EXPECT_NE(r.err.find("entry #1 big.bin: disk full"), std::string::npos) << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+// On a terminal the overwrite question is asked per existing file; an entry answered "n" keeps
+// its file and is not counted as extracted.
+TEST(QuestionCli, AnswersOnTheTerminalAndTheCount) {
+  TempDir dir;
+  std::string zip = dir.Str("q.zip");
+  ASSERT_EQ(MakeZipWithPython(zip, {{"a.txt", "new a"}, {"b.txt", "new b"}, {"c.txt", "new c"}}), 0);
+  fs::create_directories(dir.Path() / "out");
+  WriteText(dir.Path() / "out/a.txt", "old a");
+  WriteText(dir.Path() / "out/b.txt", "old b");
+  std::string result = dir.Str("result.txt");
+  int ran = RunPython("import os, pty, select, sys\n"
+                      "try: pid, fd = pty.fork()\n"
+                      "except OSError: sys.exit(77)\n"
+                      "if pid == 0:\n"
+                      "    os.execv(sys.argv[1], [sys.argv[1], 'extract', sys.argv[2], '-d', sys.argv[3]])\n"
+                      "seen, answers = b'', [b'n\\n', b'y\\n']\n"
+                      "while True:\n"
+                      "    r, _, _ = select.select([fd], [], [], 30)\n"
+                      "    if not r: break\n"
+                      "    try: data = os.read(fd, 4096)\n"
+                      "    except OSError: break\n"
+                      "    if not data: break\n"
+                      "    seen += data\n"
+                      "    if seen.count(b'[q]uit: ') > 2 - len(answers) and answers:\n"
+                      "        os.write(fd, answers.pop(0))\n"
+                      "_, status = os.waitpid(pid, 0)\n"
+                      "open(sys.argv[4], 'w').write('%d\\n%s' % (os.waitstatus_to_exitcode(status), seen.decode(errors='replace')))\n",
+                      {KORVEX_CLI, zip, dir.Str("out"), result});
+  if (ran == 77) GTEST_SKIP() << "no pseudo-terminal here";
+  ASSERT_EQ(ran, 0);
+  auto bytes = ReadBytes(result);
+  std::string text(bytes.begin(), bytes.end());
+  EXPECT_EQ(text.substr(0, 2), "0\n") << text;
+  EXPECT_NE(text.find("2 entries extracted"), std::string::npos) << text;
+  auto content = [&](const char* name) {
+    auto b = ReadBytes(dir.Path() / "out" / name);
+    return std::string(b.begin(), b.end());
+  };
+  EXPECT_EQ(content("a.txt"), "old a");
+  EXPECT_EQ(content("b.txt"), "new b");
+  EXPECT_EQ(content("c.txt"), "new c");
 }
 
 }  // namespace

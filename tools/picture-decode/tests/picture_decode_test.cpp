@@ -83,6 +83,22 @@ TEST_F(PictureDecode, InfoPrintsTypeSizeAndDepth) {
   EXPECT_EQ(run.out, "type: JPEG\nsize: 128x128\ndepth: 8 bits\n");
 }
 
+// --info reads the header only: a JPEG cut off inside its scan still tells its size, where
+// decoding it fails.
+TEST_F(PictureDecode, InfoReadsTheHeaderOnly) {
+  const auto input = kSamples / "jpg/hopper.jpg";
+  if (!std::filesystem::exists(input)) GTEST_SKIP() << "no jpg/hopper.jpg";
+  std::ifstream in(input, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto cut = scratch_ / "cut.jpg";
+  std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  const ToolRun info = RunTool("--info '" + cut.string() + "'", scratch_);
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_EQ(info.out, "type: JPEG\nsize: 128x128\ndepth: 24 bits\n");
+  const ToolRun decode = RunTool("'" + cut.string() + "' '" + (scratch_ / "o.ppm").string() + "'", scratch_);
+  EXPECT_TRUE(decode.err.ends_with("\n20003\n")) << decode.err;
+}
+
 TEST_F(PictureDecode, AFailureEndsWithTheErrorNumberAndStatusOne) {
   const ToolRun missing = RunTool("'" + (scratch_ / "missing.bmp").string() + "' '" + (scratch_ / "o.ppm").string() + "'", scratch_);
   EXPECT_EQ(missing.status, 1);

@@ -62,9 +62,12 @@ ExtractionIo::ExtractionIo() : inStorage_(new uint8_t[kInputBlockSize + 8]()) {
 ExtractionIo::~ExtractionIo() = default;
 
 void ExtractionIo::BeginEntry(const EntrySetup& setup) {
-  // Only the history half must read as zeros; the block half is written before it is read.
+  // Only the history half must read as zeros; the block half is written before it is read. The
+  // history is written only when a full block moves down, so an entry of less than one block
+  // leaves it as zero as it found it.
   if (!window_) window_.reset(new uint8_t[2 * kWindowSize + kWindowSlack]());
-  else std::memset(window_.get(), 0, kWindowSize);
+  else if (historyDirty_) std::memset(window_.get(), 0, kWindowSize);
+  historyDirty_ = false;
   input_ = setup.input;
   output_ = setup.output;
   report_ = setup.report;
@@ -159,6 +162,7 @@ bool ExtractionIo::Flush(const uint8_t* data, std::size_t n) {
 bool ExtractionIo::FlushFullBlock() {
   bool ok = Flush(BlockStart(), kWindowSize);
   std::memcpy(window_.get(), BlockStart(), kWindowSize);
+  historyDirty_ = true;
   return ok;
 }
 

@@ -86,6 +86,14 @@ struct CopyPiece {
   int xSrc, ySrc;
 };
 BOOL BitBltPieces(HDC hdcDest, const CopyPiece* pieces, int count);
+// BitBltPieces onto hdcDest, then BitBlt SRCCOPY onto (x, y, width, height) of `hdc` from
+// (xSrc, ySrc) of hdcDest: a frame composed in a memory DC and shown. Where both fit one pass,
+// each row is shown as soon as it is composed, while it is still in the cache.
+struct ShowRect {
+  HDC hdc;
+  int x, y, width, height, xSrc, ySrc;
+};
+BOOL BitBltPiecesAndShow(HDC hdcDest, const CopyPiece* pieces, int count, const ShowRect& show);
 // Scales a pixel buffer (e.g. a decoded picture; a negative stride reads it bottom-up) onto
 // the DC, like StretchDIBits, in the DC's stretch mode.
 int StretchPixels(HDC hdcDest, int x, int y, int width, int height, const PixelView& src,

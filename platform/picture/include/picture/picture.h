@@ -11,7 +11,10 @@
 // really a BMP decodes as a BMP. Read: BMP/DIB/RLE (and Utah RLE), PCX, TGA, Sun raster, GIF,
 // JPEG (EXIF orientation applied), TIFF, MacPaint, MSP, GEM IMG, Dr. Halo CUT/PIC, IFF/LBM, HRZ,
 // PC Paint PIC, PFS ART, GEM and Windows metafiles (drawn through platform/gdi), PNG, WebP, HEIC.
-// Metafiles draw through platform/gdi, so like that layer these calls belong to the window thread.
+//
+// Threads: the raster decoders keep all their state in the call, so any thread may decode them,
+// several at once. Metafiles draw through platform/gdi, whose object tables are not locked: like
+// that layer they belong to the window thread. DecodesOnAnyThread tells the two apart.
 #include <gdi/types.h>
 
 #include <cstddef>
@@ -53,6 +56,10 @@ struct DecodedPicture {
 // Decodes a file into pixels. Throws forms::RuntimeError (20001-20015).
 DecodedPicture DecodeFile(const std::filesystem::path& path);
 
+// What DecodeFile(path).info would tell, read from the header alone for JPEG, PNG, GIF, TIFF and
+// WebP (other formats are decoded). Damage past the header goes unseen. Throws as DecodeFile.
+PictureInfo ReadPictureInfo(const std::filesystem::path& path);
+
 // The surface a picture will be shown on, scaled: the screen, for the player.
 struct TargetSize {
   int width = 0;
@@ -73,6 +80,11 @@ gdi::HBITMAP LoadPicture(const std::filesystem::path& path, PictureInfo* info = 
 // The same for a picture that will be scaled to `target` to be shown (see DecodeFile above).
 gdi::HBITMAP LoadPicture(const std::filesystem::path& path, std::optional<TargetSize> target,
                          PictureInfo* info = nullptr);
+
+// False when the file would be played as a metafile (decode it on the window thread); true for
+// every other file, including one that cannot be read (its decode fails the same anywhere).
+// Reads the first bytes only.
+bool DecodesOnAnyThread(const std::filesystem::path& path);
 
 // The extensions the layer reads, lower case without the dot, in the order of its formats.
 std::vector<std::string> SupportedExtensions();

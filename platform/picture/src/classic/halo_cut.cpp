@@ -2,7 +2,8 @@
 // count and run-length data (a count byte: 0 ends the line, with the top bit set the next byte
 // repeats, otherwise that many literal bytes follow) of 8-bit indices. The colours live in a
 // .PAL file of the same name beside it ("AH" header, entries in 512-byte blocks); without one
-// the indices become a grey ramp over the largest index used.
+// the indices are greys, the ramp of the file's depth: 8 bits, so each index is its own level,
+// except in a file of only indices 0 and 1, which is black and white (as other readers show them).
 #include "classic_formats.h"
 #include "halo_palette.h"
 #include "pixels.h"
@@ -34,6 +35,9 @@ void DecodeLine(Bytes packed, uint8_t* out, std::size_t width) {
   }
 }
 
+// The grey levels of a file without its palette: 2 for a bilevel picture, else 256.
+unsigned RampLevels(uint8_t largest) { return largest < 2 ? 2 : 256; }
+
 Image DecodeCut(Bytes data, const std::filesystem::path& path) {
   ByteReader in(data);
   const int width = in.u16le(), height = in.u16le();
@@ -50,7 +54,7 @@ Image DecodeCut(Bytes data, const std::filesystem::path& path) {
   Palette palette = GreyRamp(256);
   auto side = ReadSidePalette(path);
   if (!side || !ApplyHaloPalette(*side, palette, HaloPaletteKind::Any))
-    palette = GreyRamp(unsigned(*std::max_element(indices.begin(), indices.end())) + 1);
+    palette = GreyRamp(RampLevels(*std::max_element(indices.begin(), indices.end())));
   Image image = MakeImage(width, height, 8);
   for (std::size_t i = 0; i < indices.size(); ++i) image.pixels[i] = palette[indices[i]];
   return image;

@@ -105,13 +105,24 @@ TEST(HaloCut, TakesTheColoursFromThePaletteBesideIt) {
   }
 }
 
-TEST(HaloCut, WithoutAPaletteShowsAGreyRampOverTheIndicesUsed) {
-  ScratchDir dir;
-  IndexedPicture p = MakeIndexed(33, 9, 5);
-  p.palette = {0x000000, 0x3F3F3F, 0x7F7F7F, 0xBFBFBF, 0xFFFFFF};
-  WriteBytes(dir / "lonely.cut", EncodeCut(p.indices, p.width, p.height));
-  DecodedPicture got = DecodeFile(dir / "lonely.cut");
-  EXPECT_EQ(MaxChannelDifference(got.image, p.Expected()), 0);
+// Without its palette a file's indices are the greys of its 8 bits, each index its own level,
+// and a file of only 0 and 1 is black and white, as ImageMagick shows them.
+TEST(HaloCut, WithoutAPaletteShowsTheGreyRampOfTheFilesDepth) {
+  struct Case { int colours; unsigned step; };
+  for (const Case& c : {Case{2, 255}, Case{5, 1}, Case{100, 1}}) {
+    ScratchDir dir;
+    IndexedPicture p = MakeIndexed(33, 9, c.colours);
+    p.palette.clear();
+    for (int i = 0; i < c.colours; ++i) p.palette.push_back(uint32_t(i) * c.step * 0x010101u);
+    WriteBytes(dir / "lonely.cut", EncodeCut(p.indices, p.width, p.height));
+    const DecodedPicture got = DecodeFile(dir / "lonely.cut");
+    EXPECT_EQ(MaxChannelDifference(got.image, p.Expected()), 0) << c.colours << " colours";
+    if (HaveProgram("convert") &&
+        RunCommand("convert CUT:" + (dir / "lonely.cut").string() + " -depth 8 PPM:" + (dir / "im.ppm").string())) {
+      EXPECT_EQ(MaxChannelDifference(got.image, DecodePpm(ReadBytes(dir / "im.ppm"))), 0)
+          << "ImageMagick, " << c.colours << " colours";
+    }
+  }
 }
 
 TEST(HaloCut, AForeignPalFileIsIgnored) {

@@ -226,6 +226,7 @@ class ExtractionIo {
   uint64_t bytesWritten_ = 0;
   uint64_t sizeLimit_ = UINT64_MAX;
   bool sizeExceeded_ = false;
+  bool historyDirty_ = false;
   uint32_t crc_ = 0xFFFFFFFF;
   uint16_t lastPercentage_ = 0;
   uint16_t wnd_ = 0;
