@@ -17,6 +17,7 @@
 #include "error_text.h"
 #include "fly_overlay.h"
 #include "placement.h"
+#include "screen_grain.h"
 #include "player_flags.h"
 #include "player_window.h"
 #include "show_sound.h"
@@ -222,10 +223,13 @@ void PlaySlide(PlayerWindow& window, int row) {
       });
       if (Stop()) return;
       trap([&] {
+        const int effect = EffectMap(FieldNumber(slide[field::EffectNumber]));
+        int16_t grain = FieldNumber(slide[field::EffectGrain]);
+        if (state.settings.ScaleGrain)
+          grain = ScreenGrain(effect, grain, window.Work().compose.width(), window.Work().compose.height());
         Zephyra::Get().DoEffect(dest, static_cast<int16_t>(rect.x), static_cast<int16_t>(rect.y),
                                 static_cast<int16_t>(rect.w), static_cast<int16_t>(rect.h), source, 0, 0,
-                                static_cast<int16_t>(EffectMap(FieldNumber(slide[field::EffectNumber]))),
-                                FieldNumber(slide[field::EffectDelay]), FieldNumber(slide[field::EffectGrain]));
+                                static_cast<int16_t>(effect), FieldNumber(slide[field::EffectDelay]), grain);
       });
       // Ended at one of its frames: the rest of the picture is not wanted any more.
       if (Stop()) return;
