@@ -164,7 +164,7 @@ void BenchLargeSlide(const fs::path& folder) {
     std::printf("large slide: could not write the test photo (no JPEG writer); skipped\n");
     return;
   }
-  const auto target = saver::DecodeTargetFor("Fit", W, H);
+  const auto target = saver::SlideDecodeTarget(file, "Fit", W, H);
   saver::ProgramState state = ShowOf(folder, {SlideFor(file, "Fit")});
   saver::PlayerWindow window(state);
   window.Load();

@@ -51,7 +51,7 @@ void LoadPicture(const std::string& path, const std::string& position, PlayerWin
     fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     throw forms::RuntimeError(fs::is_directory(folder, error) ? forms::err::FileNotFound : forms::err::PathNotFound);
   }
-  const auto screen = DecodeTargetFor(position, window.Work().compose.width(), window.Work().compose.height());
+  const auto screen = SlideDecodeTarget(file, position, window.Work().compose.width(), window.Work().compose.height());
   gdi::HBITMAP bitmap = DecodeWhileEventsRun(file, screen, [] { return Flags().StopRequested; });
   // A show that ended while the picture decoded keeps what is on the screen; the work surface
   // is looked up only now, as a close while events ran may have unloaded it.

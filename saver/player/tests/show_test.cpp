@@ -543,6 +543,14 @@ TEST(SlidePictureTest, PicturesScaledToTheScreenMayDecodeSmallerAndTheOthersKeep
       EXPECT_EQ(decoded.image.width, 2600) << c.position << " shows the picture pixel for pixel";
     }
   }
+  // On a wide screen a fitted picture fills far less than the screen: it decodes smaller than a
+  // stretched one, and still covers the 780 x 600 it is shown at.
+  const auto fitted = DecodeSlidePicture(photo, SlideDecodeTarget(photo, "Fit", 1600, 600));
+  const auto stretched = DecodeSlidePicture(photo, SlideDecodeTarget(photo, "Str", 1600, 600));
+  EXPECT_LT(fitted.image.width, stretched.image.width);
+  EXPECT_GE(fitted.image.width, 780);
+  EXPECT_GE(fitted.image.height, 600);
+  EXPECT_GE(stretched.image.width, 1600);
 }
 
 TEST_F(PlayerTest, TypingFourDistantKeysOverThePictureEndsTheShow) {
