@@ -150,9 +150,21 @@ void BenchPresent() {
   double presentTime = 0, copyTime = 0, squareTime = 0, fullTime = 0;
   double ratio = MedianRatio(7, 20, present, copy, &presentTime, &copyTime);
   double squareRatio = MedianRatio(7, 20, square, present, &squareTime, &fullTime);
+  // Where a present's time goes: the raster layer's copy into a surface no window shows, and
+  // the window system's part (Qt's paint into its backing store and the flush to the server).
+  forms::MemoryPicture offscreen;
+  offscreen.Resize(W, H);
+  auto rasterOnly = [&] { gdi::BitBlt(offscreen.hdc(), 0, 0, W, H, frame.hdc(), 0, 0, gdi::SRCCOPY); };
+  auto paintOnly = [&] { box.repaint(); };
+  double rasterTime = 0, paintTime = 0, copyAgain = 0;
+  double rasterRatio = MedianRatio(7, 20, rasterOnly, copy, &rasterTime, &copyAgain);
+  double paintRatio = MedianRatio(7, 20, paintOnly, copy, &paintTime, &copyAgain);
   std::printf("present 1920x1080 (%s): %7.3f ms   memcpy of the frame %7.3f ms   ratio %.2f   goal <= 2.00   %s\n",
               qPrintable(QGuiApplication::platformName()), presentTime * 1e3, copyTime * 1e3, ratio,
               Verdict(ratio, 2.0).c_str());
+  std::printf("  of which the raster copy %7.3f ms (ratio %.2f to the memcpy), the window system's paint and "
+              "flush %7.3f ms (ratio %.2f)\n",
+              rasterTime * 1e3, rasterRatio, paintTime * 1e3, paintRatio);
   std::printf("present of a 64x64 square: %7.3f ms   against a full frame's present: ratio %.3f\n",
               squareTime * 1e3, squareRatio);
 }
