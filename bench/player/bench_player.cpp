@@ -44,6 +44,14 @@
 #include "slide_picture.h"
 #include "zephyra.h"
 
+// Last: Xlib's macros clash with names in Qt's headers.
+#ifdef BENCH_PLAYER_X11
+#include <X11/Xlib.h>
+#else
+struct Display;
+inline void XSync(Display*, int) {}
+#endif
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -78,6 +86,17 @@ std::string Verdict(double ratio, double goal) {
   char text[64];
   std::snprintf(text, sizeof text, ratio <= goal ? "PASS" : "%.2fx over the goal", ratio / goal);
   return text;
+}
+
+// The X server's connection when the bench runs on one, else null.
+Display* ServerDisplay() {
+#ifdef BENCH_PLAYER_X11
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->display() : nullptr;
+#else
+  return nullptr;
+#endif
 }
 
 // The best of `rounds` runs of `body`, in seconds per call.
@@ -162,6 +181,18 @@ void BenchPresent() {
   std::printf("present 1920x1080 (%s): %7.3f ms   memcpy of the frame %7.3f ms   ratio %.2f   goal <= 2.00   %s\n",
               qPrintable(QGuiApplication::platformName()), presentTime * 1e3, copyTime * 1e3, ratio,
               Verdict(ratio, 2.0).c_str());
+  // A present sends its pixels and returns; the server copies them in its own time. Waiting for
+  // it after every frame gives the whole cost of a frame on the screen.
+  if (Display* display = ServerDisplay()) {
+    auto presentAndWait = [&] {
+      present();
+      XSync(display, 0);
+    };
+    double waitedTime = 0;
+    double waited = MedianRatio(7, 20, presentAndWait, copy, &waitedTime, &copyAgain);
+    std::printf("  waiting for the server after each present: %7.3f ms   ratio %.2f to the memcpy   goal <= 2.00   %s\n",
+                waitedTime * 1e3, waited, Verdict(waited, 2.0).c_str());
+  }
   std::printf("  of which the raster copy %7.3f ms (ratio %.2f to the memcpy), the window system's paint and "
               "flush %7.3f ms (ratio %.2f)\n",
               rasterTime * 1e3, rasterRatio, paintTime * 1e3, paintRatio);
