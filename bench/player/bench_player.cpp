@@ -47,9 +47,6 @@
 // Last: Xlib's macros clash with names in Qt's headers.
 #ifdef BENCH_PLAYER_X11
 #include <X11/Xlib.h>
-#else
-struct Display;
-inline void XSync(Display*, int) {}
 #endif
 
 namespace {
@@ -88,15 +85,14 @@ std::string Verdict(double ratio, double goal) {
   return text;
 }
 
-// The X server's connection when the bench runs on one, else null.
-Display* ServerDisplay() {
+// Waits until the X server has done what it was sent; empty when the bench runs on no server.
+std::function<void()> ServerSync() {
 #ifdef BENCH_PLAYER_X11
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return {};
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->display() : nullptr;
-#else
-  return nullptr;
+  if (Display* display = x11 ? x11->display() : nullptr) return [display] { XSync(display, False); };
 #endif
+  return {};
 }
 
 // The best of `rounds` runs of `body`, in seconds per call.
@@ -183,10 +179,10 @@ void BenchPresent() {
               Verdict(ratio, 2.0).c_str());
   // A present sends its pixels and returns; the server copies them in its own time. Waiting for
   // it after every frame gives the whole cost of a frame on the screen.
-  if (Display* display = ServerDisplay()) {
+  if (const auto sync = ServerSync()) {
     auto presentAndWait = [&] {
       present();
-      XSync(display, 0);
+      sync();
     };
     double waitedTime = 0;
     double waited = MedianRatio(7, 20, presentAndWait, copy, &waitedTime, &copyAgain);
