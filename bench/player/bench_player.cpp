@@ -38,6 +38,7 @@
 
 #include <unistd.h>
 
+#include "placement.h"
 #include "play_slide.h"
 #include "player_flags.h"
 #include "player_window.h"
@@ -165,8 +166,9 @@ void BenchPresent() {
   double presentTime = 0, copyTime = 0, squareTime = 0, fullTime = 0;
   double ratio = MedianRatio(7, 20, present, copy, &presentTime, &copyTime);
   double squareRatio = MedianRatio(7, 20, square, present, &squareTime, &fullTime);
-  // Where a present's time goes: the raster layer's copy into a surface no window shows, and
-  // the window system's part (Qt's paint into its backing store and the flush to the server).
+  // Where a present's time goes: the raster layer's copy into a surface no window shows; and,
+  // for comparison, Qt's repaint of the frame (paint into its backing store, flush to the
+  // server), the path an expose or a box with a widget above it takes.
   forms::MemoryPicture offscreen;
   offscreen.Resize(W, H);
   auto rasterOnly = [&] { gdi::BitBlt(offscreen.hdc(), 0, 0, W, H, frame.hdc(), 0, 0, gdi::SRCCOPY); };
@@ -189,8 +191,8 @@ void BenchPresent() {
     std::printf("  waiting for the server after each present: %7.3f ms   ratio %.2f to the memcpy   goal <= 2.00   %s\n",
                 waitedTime * 1e3, waited, Verdict(waited, 2.0).c_str());
   }
-  std::printf("  of which the raster copy %7.3f ms (ratio %.2f to the memcpy), the window system's paint and "
-              "flush %7.3f ms (ratio %.2f)\n",
+  std::printf("  of which the raster copy %7.3f ms (ratio %.2f to the memcpy), Qt's repaint of the frame "
+              "%7.3f ms (ratio %.2f)\n",
               rasterTime * 1e3, rasterRatio, paintTime * 1e3, paintRatio);
   std::printf("present of a 64x64 square: %7.3f ms   against a full frame's present: ratio %.3f\n",
               squareTime * 1e3, squareRatio);
@@ -223,6 +225,22 @@ void BenchLargeSlide(const fs::path& folder) {
               "ratio %.2f   goal <= 1.15   %s\n",
               slideTime * 1e3, decodeTime * 1e3, ratio, Verdict(ratio, 1.15).c_str());
   window.close();
+
+  // The slide's own work past the decode is mostly the area-averaging scale of Fit.
+  picture::DecodedPicture decoded = saver::DecodeSlidePicture(file, target);
+  const int w = decoded.image.width, h = decoded.image.height;
+  forms::MemoryPicture staging, compose;
+  staging.Adopt(gdi::CreateBitmapFromPixels(w, h, std::move(decoded.image.pixels)));
+  compose.Resize(W, H);
+  gdi::SetStretchBltMode(compose.hdc(), gdi::HALFTONE);
+  const saver::Placement fit = saver::PlacementFor("Fit", w, h, W, H);
+  auto scale = [&] {
+    gdi::StretchBlt(compose.hdc(), fit.fitX, fit.fitY, fit.fitW, fit.fitH, staging.hdc(), 0, 0, w, h, gdi::SRCCOPY);
+  };
+  double scaleTime = 0;
+  double scaleRatio = MedianRatio(7, 1, scale, decode, &scaleTime, &decodeTime);
+  std::printf("  of which the scale of %dx%d to %dx%d (halftone) %7.1f ms   ratio %.2f to the decode\n", w, h, fit.fitW,
+              fit.fitH, scaleTime * 1e3, scaleRatio);
 }
 
 void BenchLongShow(const fs::path& folder) {
