@@ -110,8 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (expected >= 0)
     require(error == expected, "not the error this kind of file calls for");
   else
-    require(error == 0 || error == 62, "a regular file read with an error other than 62");
-  if (error == 75) require(state.show.slides.size() == 1, "a refused file left rows behind");
+    require(error == 0 || error == 62 || error == 321, "a regular file read with an error other than 62 or 321");
+  if (error == 75 || error == 321) require(state.show.slides.size() == 1, "a refused file left rows behind");
   requireWithin(state.show, limits);
   require(state.settings.DataFileName == (error ? "Slidedat.lvd" : "special.lvd"), "the data file is not the default");
   return 0;

@@ -87,6 +87,7 @@ public:
     folders_->SetFolder(folder_);
     files_->SetFolder(folder_);
     nameBox_->setText(name_);
+    folderPath_->setText(folder_);
     files_->SelectName(name_);
   }
 
@@ -111,15 +112,23 @@ private:
     cancel_->setAccessibleName("Cancel");
     auto* nameLabel = new QLabel("File &name:", body());
     nameLabel->setBuddy(nameBox_);
+    auto* folderLabel = new QLabel("&Folders:", body());
+    folderLabel->setBuddy(folders_);
+    folderPath_ = new QLabel(body());
+    folderPath_->setAccessibleName("Current folder");
+    folderPath_->setTextFormat(Qt::PlainText);
     auto* driveLabel = new QLabel("&Drive:", body());
     driveLabel->setBuddy(drives_);
     grid->addWidget(nameLabel, 0, 0);
     grid->addWidget(nameBox_, 1, 0);
     grid->addWidget(files_, 2, 0, 3, 1);
-    grid->addWidget(folders_, 1, 1, 3, 1);
-    grid->addWidget(driveLabel, 4, 1);
-    grid->addWidget(drives_, 5, 1);
-    grid->addWidget(buttons, 5, 0);
+    grid->addWidget(folderLabel, 0, 1);
+    grid->addWidget(folderPath_, 1, 1);
+    grid->addWidget(folders_, 2, 1);
+    grid->addWidget(driveLabel, 3, 1);
+    grid->addWidget(drives_, 4, 1);
+    grid->addWidget(buttons, 5, 0, 1, 2);
+    grid->setRowStretch(2, 1);
 
     connect(ok_, &QPushButton::clicked, this, [this] { Accept(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
@@ -127,6 +136,7 @@ private:
     drives_->onChange = [this](const QString& drive) { DriveChosen(drive); };
     folders_->onChange = [this](const QString& folder) {
       folder_ = folder;
+      folderPath_->setText(folder);
       files_->SetFolder(folder);
     };
     files_->onClick = [this](const QString& name) {
@@ -170,6 +180,7 @@ private:
       return;
     }
     folder_ = drive;
+    folderPath_->setText(drive);
     folders_->SetRoot(drive);
     folders_->SetFolder(drive);
     files_->SetFolder(drive);
@@ -201,6 +212,7 @@ private:
   QString folder_;
   QString name_;
   QLineEdit* nameBox_ = nullptr;
+  QLabel* folderPath_ = nullptr;
   forms::DriveList* drives_ = nullptr;
   forms::FolderList* folders_ = nullptr;
   forms::FileList* files_ = nullptr;

@@ -1,5 +1,6 @@
 #include "help_window.h"
 
+#include <app/center_window.h>
 #include <app/product.h>
 
 #include <QKeySequence>
@@ -85,6 +86,7 @@ void ShowHelpWindow(QWidget* parent) {
     QObject::connect(close, &QShortcut::activated, window, &QWidget::close);
     const QFontMetrics metrics = window->fontMetrics();
     window->resize(metrics.averageCharWidth() * 80, metrics.lineSpacing() * 36);
+    CenterWindow(*window);
   }
   window->show();
   window->raise();

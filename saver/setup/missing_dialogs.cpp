@@ -1,5 +1,6 @@
 // The dialogs of a build that has none yet: every call returns at once, the Edit/Choose calls
 // with false, so the setup window says in its help line that the dialog is not in this build.
+#include "dialogs_presence.h"
 #include "setup_dialogs.h"
 
 namespace saver::setup {
@@ -23,6 +24,7 @@ public:
 
 SetupDialogs& InstalledDialogs() {
   static MissingDialogs dialogs;
+  NoteDialogsMissing();
   return dialogs;
 }
 

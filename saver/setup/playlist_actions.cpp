@@ -1,5 +1,6 @@
 // The setup window's playlist: buttons, column actions, popup menus, in-place editors, Listen,
 // the thumbnail and the Move drag.
+#include "hourglass.h"
 #include "playlist_view.h"
 #include "setup_window.h"
 #include "setup_window_parts.h"
@@ -26,16 +27,12 @@
 #include <QKeyEvent>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
 namespace saver::setup {
 namespace {
-
-struct Hourglass {
-  Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 bool AskYesNo(const std::string& question, const char* title) {
   return forms::MsgBox(question, forms::MB_YESNO | forms::MB_ICONQUESTION, title) == forms::IDYES;
@@ -74,7 +71,6 @@ void SetupWindow::Copy() {
 }
 
 void SetupWindow::Paste() {
-  Hourglass hourglass;
   if (IsEmpty(copyBuffer_)) {
     Tell(text::kNothingToPaste);
     return;
@@ -84,24 +80,25 @@ void SetupWindow::Paste() {
     return;
   }
   if (!AskYesNo(text::PasteIntoSlide(current_ + 1), text::kTitlePasteItem)) return;
+  Hourglass hourglass;
   PasteSlide(program_.show, current_, copyBuffer_);
   RefreshLists();
 }
 
 void SetupWindow::Remove() {
-  Hourglass hourglass;
   if (!IsValidRow(program_.show, current_)) {
     Tell(text::kSelectIndex);
     return;
   }
   if (!AskYesNo(text::RemoveSlide(current_ + 1), text::kTitleDeleteItem)) return;
+  Hourglass hourglass;
   copyBuffer_ = RemoveSlide(program_.show, current_);
   RefreshLists();
 }
 
 void SetupWindow::Clear() {
-  Hourglass hourglass;
   if (!AskYesNo(text::EraseThePlaylist(), text::kTitleClearPlaylist)) return;
+  Hourglass hourglass;
   ClearPlaylist(program_.show);
   current_ = 0;
   RefreshLists();
@@ -351,8 +348,13 @@ void SetupWindow::PreviewPictureOfCurrent() {
 // The in-place editors.
 
 void SetupWindow::PlaceEditor(QLineEdit& editor, int row, int column, const QString& value) {
-  QRect cell = view_->visualRect(model_->index(row, column));
-  editor.setGeometry(cell.adjusted(0, -2, 0, 2));
+  QRect cell = view_->visualRect(model_->index(row, column)).adjusted(0, -2, 0, 2);
+  // A message is longer than its column shows: give the editor room to the right.
+  if (&editor == messageEditor_) {
+    int wide = editor.fontMetrics().averageCharWidth() * 32;
+    cell.setWidth(std::min(std::max(cell.width(), wide), view_->viewport()->width() - cell.left()));
+  }
+  editor.setGeometry(cell);
   editor.setText(value);
   editor.show();
   editor.raise();
@@ -412,12 +414,20 @@ bool SetupWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == messageEditor_ || watched == offsetEditor_) {
     auto* editor = static_cast<QLineEdit*>(watched);
     switch (event->type()) {
-      case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      case QEvent::KeyPress: {
+        // The editor's keys stop here: Enter must not reach the playlist, where it would open
+        // the column's dialog.
+        int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
           CancelEditor();
           return true;
         }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+          CommitEditor();
+          return true;
+        }
         break;
+      }
       case QEvent::MouseButtonDblClick:
         CommitEditor();
         return true;

@@ -1,6 +1,8 @@
 // The setup window: its layout, menus, opening sequence and the show-wide switches.
 #include "setup_window.h"
 
+#include "dialogs_presence.h"
+#include "hourglass.h"
 #include "playlist_view.h"
 #include "setup_window_parts.h"
 #include "show_settings.h"
@@ -12,6 +14,7 @@
 #include <app/paths.h>
 #include <app/product.h>
 #include <app/volumes.h>
+#include <forms/msgbox.h>
 
 #include <QApplication>
 #include <QEvent>
@@ -20,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -27,12 +31,6 @@
 
 namespace saver::setup {
 namespace {
-
-// The hourglass while a step runs, put back on every way out.
-struct Hourglass {
-  Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 QPushButton* Button(const char* caption, QWidget* parent) {
   auto* button = new QPushButton(caption, parent);
@@ -73,7 +71,7 @@ void SetupWindow::BuildLayout() {
   auto* top = new QHBoxLayout;
   c_->open = ToolButton(QStyle::SP_DialogOpenButton, "Open", this);
   c_->save = ToolButton(QStyle::SP_DialogSaveButton, "Save", this);
-  c_->help = ToolButton(QStyle::SP_DialogHelpButton, "Help", this);
+  c_->help = ToolButton(QStyle::SP_MessageBoxQuestion, "Help", this);
   auto* nameCaption = new QLabel(text::kShowName, this);
   showName_ = new QLabel(this);
   showName_->setAccessibleName("Show name");
@@ -189,6 +187,8 @@ void SetupWindow::BuildLayout() {
   outer->addLayout(bottom);
 
   helpLine_ = new forms::HelpLine(this, text::kHelpSuffix);
+  // Room for the longest help text (three lines), so that the window never changes its layout.
+  helpLine_->setFixedHeight(helpLine_->fontMetrics().lineSpacing() * 3 + 2 * helpLine_->frameWidth() + 6);
   outer->addWidget(helpLine_);
 
   // The in-place editors live on the view's viewport, hidden until used.
@@ -322,6 +322,9 @@ void SetupWindow::ConnectControls() {
   connect(c_->about, &QPushButton::clicked, this, [this] { About(); });
   connect(c_->ok, &QPushButton::clicked, this, [this] { Ok(); });
   connect(c_->cancel, &QPushButton::clicked, this, [this] { Cancel(); });
+  // F1 from any control of the window.
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(help, &QShortcut::activated, this, [this] { ShowHelp(); });
 
   view_->onActivate = [this](int row, int column) { ActivateColumn(row, column); };
   view_->onMenu = [this](int row, int column, bool byKey) { ShowColumnMenu(row, column, byKey); };
@@ -396,8 +399,6 @@ void SetupWindow::ConnectControls() {
   connect(c_->description, &QLineEdit::textEdited, this,
           [this](const QString& description) { program_.show.header.Description = description.toStdString(); });
 
-  connect(messageEditor_, &QLineEdit::returnPressed, this, [this] { CommitEditor(); });
-  connect(offsetEditor_, &QLineEdit::returnPressed, this, [this] { CommitEditor(); });
   for (QLineEdit* editor : {messageEditor_, offsetEditor_}) editor->installEventFilter(this);
 }
 
@@ -408,6 +409,9 @@ void SetupWindow::Open() {
   CenterWindow(*this);
   if (program_.show.header.SlideDelay == 0) program_.show.header.SlideDelay = 1000;
   RefreshLists();
+  // The repairs of the refresh are not the user's changes: what the window shows now is what
+  // the change check compares with.
+  RememberSaved(program_.show);
   SetControlsFromShow();
   c_->clearDesk->SetFlagQuietly(program_.settings.ClearDesk);
   c_->password->SetFlagQuietly(program_.settings.PwdEnabled);
@@ -470,7 +474,10 @@ void SetupWindow::DelayLeft() {
 
 void SetupWindow::Say(const QString& message) { helpLine_->ShowMessage(message); }
 
-void SetupWindow::DialogMissing() { Say(text::kDialogMissing); }
+void SetupWindow::DialogMissing() {
+  if (DialogsMissing()) Say(text::kDialogMissing);
+  else forms::MsgBox(text::kSelectIndex, forms::MB_OK | forms::MB_ICONEXCLAMATION);
+}
 
 void SetupWindow::changeEvent(QEvent* event) {
   // Back from a dialog or a preview: the columns take their colours from the switches again.
@@ -481,12 +488,6 @@ void SetupWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
-void SetupWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F1) {
-    ShowHelp();
-    return;
-  }
-  QWidget::keyPressEvent(event);
-}
+void SetupWindow::keyPressEvent(QKeyEvent* event) { QWidget::keyPressEvent(event); }
 
 }  // namespace saver::setup

@@ -2,6 +2,7 @@
 // window's close button.
 #include "data_file_dialog.h"
 #include "help_window.h"
+#include "hourglass.h"
 #include "playlist_view.h"
 #include "setup_window.h"
 #include "setup_window_parts.h"
@@ -43,7 +44,7 @@ void SetupWindow::OpenShow() {
   if (choice.cancelled) return;
 
   // Read into a copy, so that a damaged or foreign file leaves the open show as it was.
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  Hourglass hourglass;
   ProgramState candidate = program_;
   candidate.settings.DataFilePath = choice.folder;
   candidate.settings.DataFileName = choice.name;
@@ -56,9 +57,9 @@ void SetupWindow::OpenShow() {
     if (program_.show.header.SlideDelay == 0) program_.show.header.SlideDelay = 1000;
     current_ = 0;
     RefreshLists();
+    RememberSaved(program_.show);
     SetControlsFromShow();
   }
-  QApplication::restoreOverrideCursor();
 }
 
 void SetupWindow::SaveShow() {
@@ -107,10 +108,18 @@ void SetupWindow::EndSetup(bool accepted) {
 void SetupWindow::Ok() { EndSetup(true); }
 
 void SetupWindow::Cancel() {
-  // Back to the volumes in force when setup started, and to the settings as they were.
+  // Back to the volumes in force when setup started (the saved ones, or the system's own when
+  // none was saved), and to the settings as they were.
   program_.settings = startSettings_;
-  if (program_.sound.wavePresent && startSettings_.WaveVol != 0) SetWaveVolume(startSettings_.WaveVol, startSettings_.WaveVol);
-  if (program_.sound.midiPresent && startSettings_.MidiVol != 0) SetMidiVolume(startSettings_.MidiVol, startSettings_.MidiVol);
+  const SoundDevices& sound = program_.sound;
+  if (sound.wavePresent) {
+    if (startSettings_.WaveVol != 0) SetWaveVolume(startSettings_.WaveVol, startSettings_.WaveVol);
+    else if (sound.waveVolumeReadable) SetWaveVolume(sound.waveLeft, sound.waveRight);
+  }
+  if (sound.midiPresent) {
+    if (startSettings_.MidiVol != 0) SetMidiVolume(startSettings_.MidiVol, startSettings_.MidiVol);
+    else if (sound.midiVolumeReadable) SetMidiVolume(sound.midiLeft, sound.midiRight);
+  }
   EndSetup(false);
 }
 

@@ -5,6 +5,7 @@
 
 #include <forms/widgets/modal_form.h>
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,8 +13,39 @@
 #include <algorithm>
 
 namespace saver::setup {
+namespace {
+
+// Screen readers see a slider with its volume as the value, and can set it.
+class AccessibleVolumeSlider : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+  explicit AccessibleVolumeSlider(VolumeSlider* slider) : QAccessibleWidget(slider, QAccessible::Slider) {}
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface*>(this)
+                                               : QAccessibleWidget::interface_cast(type);
+  }
+  QVariant currentValue() const override { return Slider()->Volume(); }
+  void setCurrentValue(const QVariant& value) override {
+    Slider()->SetFromPixel(int(long(value.toInt()) * 20 / 655 * std::max(1, Slider()->width() - 1) / kSliderTwips));
+  }
+  QVariant maximumValue() const override { return 65500; }
+  QVariant minimumValue() const override { return 0; }
+  QVariant minimumStepSize() const override { return 655; }
+
+private:
+  VolumeSlider* Slider() const { return static_cast<VolumeSlider*>(widget()); }
+};
+
+QAccessibleInterface* AccessibleFor(const QString& cn, QObject* object) {
+  if (auto* slider = dynamic_cast<VolumeSlider*>(object)) return new AccessibleVolumeSlider(slider);
+  return nullptr;
+}
+
+}  // namespace
 
 VolumeSlider::VolumeSlider(const QString& name, QWidget* parent) : QWidget(parent), label_(new QLabel) {
+  // After the application's own factory (the last installed is asked first), once.
+  static const bool installed = (QAccessible::installFactory(AccessibleFor), true);
+  (void)installed;
   setFocusPolicy(Qt::StrongFocus);
   setAccessibleName(name);
   label_->setText(text::kVol);

@@ -33,6 +33,8 @@ public:
   std::string ReadLine();
   // The end test between records: in a CR file, true when nothing but line feeds is left.
   bool AtEnd();
+  // True while nothing at all has been read, because the file is empty.
+  bool NothingRead() const { return consumed_ == 0; }
 
 private:
   int next();  // the next byte, or -1 at the end

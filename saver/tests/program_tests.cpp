@@ -39,7 +39,7 @@ TEST(Program, UnknownOptionGivesTheUsageOnStandardErrorAndStatus2) {
 
 TEST(Program, ModesWithWindowsSayThereIsNoDisplayInOneLine) {
   std::map<std::string, std::string> unreachable = kNoDisplay;
-  unreachable["DISPLAY"] = ":97";  // named, but no server behind it
+  unreachable["DISPLAY"] = ":x";  // named, but no server can be behind it
   for (const auto& environment : {kNoDisplay, unreachable}) {
     for (std::vector<std::string> arguments : {std::vector<std::string>{"/s"}, {"/c"}, {}}) {
       SCOPED_TRACE(environment.at("DISPLAY") + " " + (arguments.empty() ? "" : arguments[0]));

@@ -222,10 +222,10 @@ TEST_F(ShowFile, HostileFilesAreReadWithoutHarmAndLeftAsTheyWere) {
   std::string garbage(300000, '\0');
   for (char& c : garbage) c = char(random());
   std::string nuls = header() + record({{field::ImageFile, std::string("a\0b.bmp", 7)}}) + std::string(5000, '\0');
-  const std::string files[] = {garbage, nuls, std::string("\r", 1), std::string()};
-  for (const std::string& contents : files) {
+  const std::pair<std::string, int> files[] = {{garbage, 321}, {nuls, 0}, {std::string("\r", 1), 0}, {"", 321}};
+  for (const auto& [contents, error] : files) {
     writeFile("Slidedat.lvd", contents);
-    EXPECT_EQ(ReadShow(state), 0);
+    EXPECT_EQ(ReadShow(state), error);
     ValidateShow(state);
     EXPECT_GE(state.show.slides.size(), 1u);
     EXPECT_TRUE(readFile("Slidedat.lvd") == contents);
@@ -233,7 +233,30 @@ TEST_F(ShowFile, HostileFilesAreReadWithoutHarmAndLeftAsTheyWere) {
   writeFile("Slidedat.lvd", nuls);
   ReadShow(state);
   EXPECT_EQ(row(0)[field::ImageFile], std::string("a\0b.bmp", 7));
-  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(ShowFile, FileThatIsNoShowGivesAnEmptyShowAndSaysTheFileIsCorrupted) {
+  const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20);
+  const std::string words = "Dear diary,\nToday I wrote\na letter\nand then\nanother one.\n";
+  const std::pair<const char*, std::string> files[] = {
+      {"empty", ""}, {"a picture", png}, {"a letter", words}};
+  for (const auto& [what, contents] : files) {
+    SCOPED_TRACE(what);
+    boxes.shown.clear();
+    state.settings.DataFileName = "Slidedat.lvd";
+    state.show.header.Description = "kept";
+    EXPECT_EQ(read(contents), 321);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "One of Lumivane Pro's required files has been corrupted.  Lumivane Pro will create a "
+                                   "new file which will be saved when you exit setup.");
+    EXPECT_EQ(state.show.slides.size(), 1u);
+    EXPECT_EQ(state.show.HeaderCopy[0], "");
+    EXPECT_EQ(state.show.header.Description, "kept");
+  }
+  // A show's header lines of numbers and flags, in every form they are written, and a show with
+  // one line that is no number (it reads as 0).
+  EXPECT_EQ(read(crlfLines({"d", "", "", "1000ms", "True", "false", "-1", "&HFFFF", "", "", ""})), 0);
+  EXPECT_EQ(read(header("soon")), 0);
 }
 
 TEST_F(ShowFile, HundredThousandSlidesRoundTrip) {
@@ -373,3 +396,47 @@ TEST_F(ShowFile, DefaultCeilingsHoldAMillionSlidesWithLongPathsAndTexts) {
 }
 
 }  // namespace
+
+// The rows given one at a time are the rows ReadShow keeps, on whole, cut-short and damaged files.
+TEST_F(ShowFile, RowsGivenOneAtATimeAreTheRowsOfTheWholeShow) {
+  const std::string one = record({{field::ImageFile, "a.bmp"}, {field::Position, "bad"}}),
+                    two = record({{field::ImageFile, "b.bmp"}, {field::OverlayAngle, "400"}});
+  const std::string cut = "\r\nc.bmp\r\n";  // a record of two lines
+  ShowLimits twoRows;
+  twoRows.slides = 2;
+  ShowLimits shortLines;
+  shortLines.lineBytes = 64;
+  const std::string longName(100, 'x');
+  const struct {
+    const char* what;
+    std::string contents;
+    ShowLimits limits;
+    int error;
+  } cases[] = {
+      {"whole", header() + one + two, {}, 0},
+      {"only the header", header(), {}, 0},
+      {"cut short", header() + one + cut, {}, 0},
+      {"past the slide ceiling, two complete", header() + one + two + one, twoRows, 62},
+      {"past the slide ceiling, none complete", header() + one, ShowLimits{.slides = 0}, 62},
+      {"a long line in the first record", header() + cut + record({{field::ImageFile, longName}}), shortLines, 62},
+      {"a long line in the second record", header() + record({}) + record({{field::ImageFile, longName}}),
+       shortLines, 62},
+      {"a long line in the third record", header() + record({}) + record({}) + record({{field::ImageFile, longName}}),
+       shortLines, 62},
+      {"no show", "", {}, 321},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile("Slidedat.lvd", c.contents);
+    ProgramState whole = state, streamed = state;
+    const int error = ReadShow(whole, c.limits);
+    EXPECT_EQ(error, c.error);
+    std::vector<Slide> rows;
+    EXPECT_EQ(ReadShowRows(streamed, [&rows](Slide& r) { rows.push_back(r); }, c.limits), error);
+    if (error == 0 || error == 62) {
+      EXPECT_TRUE(rows == whole.show.slides) << rows.size() << " rows";
+    }
+    EXPECT_EQ(streamed.show.HeaderCopy, whole.show.HeaderCopy);
+    EXPECT_EQ(streamed.dataFile(), whole.dataFile());
+  }
+}

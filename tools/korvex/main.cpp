@@ -78,28 +78,6 @@ int OverlapFailure(const std::string& archive, const ArchiveInfo& info) {
   return 1;
 }
 
-// Sizes and names come from the directory in full: ZIP64 sizes, names escaped for the terminal,
-// times from the extra fields where the entry has them.
-int List(const std::string& archive) {
-  ArchiveInfo info = Inspect(LibraryPath(archive));
-  if (info.result != 0) return Fail(archive, info.result, Call::Directory);
-  std::printf("      Length    Compressed  Date       Time   Method   Name\n");
-  std::printf("------------  ------------  ---------- -----  -------  ----\n");
-  uint64_t total = 0, packed = 0;
-  for (const EntryInfo& e : info.entries) {
-    std::printf("%12llu  %12llu  %s  %-7s  %s%s\n", static_cast<unsigned long long>(e.size),
-                static_cast<unsigned long long>(e.compressedSize), LocalDate(e.When()).c_str(), MethodName(e.method).c_str(),
-                e.shownName.c_str(), e.symlink ? "  (symbolic link)" : "");
-    total += e.size;
-    packed += e.compressedSize;
-  }
-  size_t count = info.entries.size();
-  std::printf("------------  ------------                             ----\n");
-  std::printf("%12llu  %12llu                             %zu %s\n", static_cast<unsigned long long>(total),
-              static_cast<unsigned long long>(packed), count, count == 1 ? "file" : "files");
-  return 0;
-}
-
 // Exit statuses as Info-ZIP unzip documents them, so that scripts written for it can call us.
 enum Status {
   kOk = 0,
@@ -227,6 +205,36 @@ void PrintSummary(const std::string& archive, const std::vector<Failure>& failur
   }
 }
 
+// Sizes and names come from the directory in full: ZIP64 sizes, names escaped for the terminal,
+// times from the extra fields where the entry has them.
+int List(const std::string& archive) {
+  std::string name = LibraryPath(archive);
+  ZipEntryRec rec{};
+  ArchiveInfo info;
+  int opened = OpenWalk(archive, name, rec, info);
+  if (opened >= 0) return opened;
+  korvex::CloseZip(rec);
+  Outcome outcome;
+  WarnPrefix(archive, info, outcome);
+  std::printf("      Length    Compressed  Date       Time   Method   Name\n");
+  std::printf("------------  ------------  ---------- -----  -------  ----\n");
+  uint64_t total = 0, packed = 0;
+  for (const EntryInfo& e : info.entries) {
+    std::printf("%12llu  %12llu  %s  %-7s  %s%s\n", static_cast<unsigned long long>(e.size),
+                static_cast<unsigned long long>(e.compressedSize), LocalDate(e.When()).c_str(), MethodName(e.method).c_str(),
+                e.shownName.c_str(), e.symlink ? "  (symbolic link)" : "");
+    total += e.size;
+    packed += e.compressedSize;
+  }
+  size_t count = info.entries.size();
+  std::printf("------------  ------------                             ----\n");
+  std::printf("%12llu  %12llu                             %zu %s\n", static_cast<unsigned long long>(total),
+              static_cast<unsigned long long>(packed), count, count == 1 ? "file" : "files");
+  std::fflush(stdout);
+  ReportDirectoryEnd(archive, count, info, outcome);
+  return outcome.status;
+}
+
 // Every entry is decoded in memory and checked by the library (CRC, sizes); nothing is written.
 // The walk goes on past a failing entry.
 int Test(const std::string& archive) {
@@ -270,7 +278,7 @@ int Test(const std::string& archive) {
     if (!folder) {
       SETZIPREC(&rec);
       errno = 0;
-      result = korvex::TestEntry(archiveFile, static_cast<uint32_t>(rec.HeaderOffset), 0, 27, e);
+      result = korvex::TestEntry(archiveFile, static_cast<int64_t>(e->headerOffset), 0, 27, e);
       savedErrno = errno;
     }
     EndProgressLine();

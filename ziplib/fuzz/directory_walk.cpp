@@ -1,32 +1,53 @@
-// Fuzzes the directory walk and the extraction of what it finds. The first byte chooses the
-// layout: bit 0 puts the input behind 64000 bytes of padding and walks it as an embedded archive,
-// which also makes the directory long enough for the streaming window.
+// Fuzzes the directory walk and the extraction of what it finds, entry by entry and below a
+// target folder. The first byte chooses the layout: bit 0 puts the input behind 64000 bytes of
+// padding and walks it as an embedded archive, which also makes the directory long enough for the
+// streaming window.
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "korvex.h"
+#include "scratch_folder.h"
 
 namespace {
 
-const std::string& ScratchFolder() {
-  static std::string folder = [] {
-    char pattern[] = "/tmp/korvex-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made != nullptr ? made : "/tmp");
-  }();
-  return folder;
+const std::string& Scratch() {
+  static ::ScratchFolder folder("korvex-fuzz");
+  return folder.path;
+}
+
+// Whether every entry is small enough to extract whole (sizes are enforced, so this bounds the
+// output of FILEUNZIP too).
+bool SmallEntries(const std::string& name, int32_t offset, int32_t endPos) {
+  ZipEntryRec rec{};
+  int entries = 0;
+  bool small = true;
+  for (int16_t r = GETFIRSTINZIP(name.c_str(), offset, endPos, &rec); r == 0 && small; r = GETNEXTINZIP(&rec)) {
+    small = ++entries <= 64 && static_cast<uint32_t>(rec.Size) < (1u << 20) && static_cast<uint32_t>(rec.CompressedSize) < (1u << 20);
+  }
+  CLOSEZIPFILE(&rec);
+  return small;
+}
+
+// The whole archive below a target folder: the layout check, the names, folders and renames.
+void UnzipBelowTarget(const std::string& name, int32_t offset, int32_t endPos) {
+  if (!SmallEntries(name, offset, endPos)) return;
+  std::string target = Scratch() + "/target";
+  FILEUNZIP(offset, endPos, "*.*", name.c_str(), target.c_str(), nullptr, nullptr);
+  std::error_code ec;
+  std::filesystem::remove_all(target, ec);
 }
 
 void WalkAndExtract(const std::string& name, int32_t offset, int32_t endPos, bool extract) {
   ZipEntryRec rec{};
   int entries = 0;
-  std::string out = ScratchFolder() + "/out.bin";
+  std::string out = Scratch() + "/out.bin";
   for (int16_t r = GETFIRSTINZIP(name.c_str(), offset, endPos, &rec); r == 0 && entries < 64; r = GETNEXTINZIP(&rec)) {
     ++entries;
     if (extract && entries <= 4 && rec.CompressedSize >= 0 && rec.CompressedSize < (1 << 20)) {
@@ -41,7 +62,7 @@ void WalkAndExtract(const std::string& name, int32_t offset, int32_t endPos, boo
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1) return 0;
+  if (size < 1 || Scratch().empty()) return 0;
   bool embedded = (data[0] & 1) != 0;
   int fd = memfd_create("korvex-fuzz", 0);
   if (fd < 0) return 0;
@@ -55,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string name = "/proc/self/fd/./" + std::to_string(fd);
   int32_t total = static_cast<int32_t>(pad + size - 1);
   WalkAndExtract(name, static_cast<int32_t>(pad), embedded ? total : 0, true);
+  UnzipBelowTarget(name, static_cast<int32_t>(pad), embedded ? total : 0);
   GETZIPINFO(name.c_str(), static_cast<int32_t>(pad), embedded ? total : 0, nullptr);
   if (!embedded) GETZIPARCHIVESIZE(name.c_str());
   close(fd);

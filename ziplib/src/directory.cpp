@@ -163,8 +163,18 @@ bool IsZip(const std::string& name, int64_t offset) {
 bool IsPrefixedZip(const std::string& name, int64_t offset, int64_t endPos) {
   if (!NameMayBeArchive(name, offset)) return false;
   File file = File::OpenRead(name);
+  if (!file.IsOpen()) return false;
+  // An end record lies within the last 64 KB (its comment is at most 65535 bytes); a file
+  // without one there is no archive of this kind, and is not searched through.
+  int64_t size = endPos > 0 ? endPos : file.Size();
+  int64_t tail = std::min<int64_t>(size, 65535 + kEndRecordSize);
+  if (tail < kEndRecordSize) return false;
+  std::vector<uint8_t> bytes(static_cast<size_t>(tail));
+  if (file.ReadAt(size - tail, bytes.data(), bytes.size()) != tail) return false;
+  bool found = false;
+  for (int64_t pos = tail - kEndRecordSize; pos >= 0 && !found; --pos) found = IsEndRecord(&bytes[static_cast<size_t>(pos)]);
   DirectoryPlace place;
-  return file.IsOpen() && LocateDirectory(file, offset, endPos, place) == KORVEX_OK && place.delta > 0;
+  return found && LocateDirectory(file, offset, endPos, place) == KORVEX_OK && place.delta > 0;
 }
 
 int16_t LocateDirectory(const File& archive, int64_t offset, int64_t endPos, DirectoryPlace& place) {

@@ -62,7 +62,10 @@ int32_t ExtractBelowTarget(const ZipEntryRec& rec, int64_t offset, const std::st
   LibraryState& s = State();
   s.currentEntry = rec;
   std::string name = FullEntryName(rec);
-  int64_t headerOffset = int64_t{static_cast<uint32_t>(rec.HeaderOffset)} + offset;
+  // The directory's own offset: the record's 32 bits cannot hold one past 4 GB (ZIP64).
+  const CentralEntry* central = CurrentCentralEntry(rec);
+  uint64_t stored = central != nullptr ? central->headerOffset : static_cast<uint32_t>(rec.HeaderOffset);
+  int64_t headerOffset = static_cast<int64_t>(stored) + offset;
   bool recurse = s.recurseDirs != 0;
   if (!recurse && IsFolderEntryName(name)) return 0;
   std::optional<std::string> below = EntryPathBelowTarget(name, recurse);
@@ -71,7 +74,7 @@ int32_t ExtractBelowTarget(const ZipEntryRec& rec, int64_t offset, const std::st
   OutputPath out = OutputPath::Below(target, *below);
   if (out.Refused()) return kPassedOver;
   user::SetCursor(s.waitCursor);
-  int16_t result = UnzipEntry(zipName, out, headerOffset, 0, kEscapeKey, CurrentCentralEntry(rec));
+  int16_t result = UnzipEntry(zipName, out, headerOffset, 0, kEscapeKey, central);
   user::SetCursor(s.arrowCursor);
   // UNZIPFILE's 1 (an invalid deflate block header) would read as a count of one entry here;
   // it is reported as the corrupt data it is.

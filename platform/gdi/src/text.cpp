@@ -3,6 +3,7 @@
 // the pixels of the glyphs. Rotated text turns about the cell's top-left reference point.
 #include "canvas.h"
 #include "fonts.h"
+#include <gdi/symbol_encoding.h>
 
 #include FT_GLYPH_H
 
@@ -14,18 +15,15 @@ namespace gdi::detail {
 namespace {
 
 struct Layout {
-  FontFace* face = nullptr;
-  std::vector<char32_t> chars;
+  std::vector<Glyph> glyphs;
   std::vector<int> advances;
   int width = 0;
 };
 
-Layout LayOut(FontFace* face, const char* text, int count) {
+Layout LayOut(const Font& font, FontFace& face, const char* text, int count) {
   Layout l;
-  l.face = face;
-  if (!face) return l;
-  l.chars = DecodeText(text, count);
-  l.advances = Advances(*face, l.chars);
+  l.glyphs = GlyphsOf(face, DecodeText(text, count, IsSymbolFaceName(font.faceName)));
+  l.advances = Advances(l.glyphs);
   for (int a : l.advances) l.width += a;
   return l;
 }
@@ -72,7 +70,7 @@ BOOL GetTextExtentPoint(HDC hdc, const char* text, int count, SIZE* size) {
   if (!font || !size) return 0;
   FontFace* face = FaceOf(*font);
   if (!face) return 0;
-  const Layout l = LayOut(face, text, TextLength(text, count));
+  const Layout l = LayOut(*font, *face, text, TextLength(text, count));
   *size = SIZE{l.width, face->ascent + face->descent};
   return 1;
 }
@@ -102,7 +100,7 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
   if (length == 0) return 1;
   FontFace* face = DeviceFaceOf(*dc, *font);
   if (!face) return 0;
-  const Layout l = LayOut(face, text, length);
+  const Layout l = LayOut(*font, *face, text, length);
   const bool updateCP = dc->textAlign & TA_UPDATECP;
   const POINT ref = updateCP ? ToDevice(*dc, dc->position.x, dc->position.y) : ToDevice(*dc, S16(x), S16(y));
   const double angle = font->escapement / 10.0 * std::numbers::pi / 180.0;
@@ -117,31 +115,38 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
   if (dc->bkMode == OPAQUE)
     FillTextSpaceRect(canvas, ref.x, ref.y, c, s, u0, v0, u0 + l.width, v0 + cell, PixelFromColor(dc->bkColor));
 
-  FT_Matrix matrix{0x10000, 0, 0, 0x10000};
+  FT_Matrix rotation{0x10000, 0, 0, 0x10000};
   if (rotated) {
     const auto fc = FT_Fixed(std::lround(c * 0x10000)), fs = FT_Fixed(std::lround(s * 0x10000));
-    matrix = FT_Matrix{fc, -fs, fs, fc};
+    rotation = FT_Matrix{fc, -fs, fs, fc};
   }
-  if (face->slantSynthetic) {
-    FT_Matrix slant = SlantMatrix();
-    FT_Matrix_Multiply(&matrix, &slant);
-    matrix = slant;
-  }
-  const bool transformed = rotated || face->slantSynthetic;
-  FT_Set_Transform(face->face, transformed ? &matrix : nullptr, nullptr);
+  // Each glyph's own face gets the rotation, and its synthetic slant if it has one.
+  auto transform = [&](FontFace& glyphFace) {
+    FT_Matrix matrix = rotation;
+    if (glyphFace.slantSynthetic) {
+      FT_Matrix slant = SlantMatrix();
+      FT_Matrix_Multiply(&matrix, &slant);
+      matrix = slant;
+    }
+    const bool transformed = rotated || glyphFace.slantSynthetic;
+    FT_Set_Transform(glyphFace.face, transformed ? &matrix : nullptr, nullptr);
+  };
   const uint32_t ink = PixelFromColor(dc->textColor);
   int pen = 0;
-  for (size_t i = 0; i < l.chars.size(); ++i) {
+  for (size_t i = 0; i < l.glyphs.size(); ++i) {
     // The glyph origin: `pen` along the baseline, which lies `ascent` below the reference point.
     const double ox = ref.x + (u0 + pen) * c + (v0 + face->ascent) * s;
     const double oy = ref.y - (u0 + pen) * s + (v0 + face->ascent) * c;
     pen += l.advances[i];
-    if (!LoadGlyph(*face, FT_Get_Char_Index(face->face, l.chars[i]), true)) continue;
-    const FT_GlyphSlot slot = face->face->glyph;
+    const Glyph& glyph = l.glyphs[i];
+    transform(*glyph.face);
+    const bool loaded = LoadGlyph(glyph, true);
+    FT_Set_Transform(glyph.face->face, nullptr, nullptr);
+    if (!loaded) continue;
+    const FT_GlyphSlot slot = glyph.face->face->glyph;
     DrawGlyphBitmap(canvas, slot->bitmap, int(std::lround(ox)) + slot->bitmap_left,
                     int(std::lround(oy)) - slot->bitmap_top, ink);
   }
-  FT_Set_Transform(face->face, nullptr, nullptr);
 
   const double thickness = std::max(1.0, std::round(cell / 20.0));
   if (font->underline) {

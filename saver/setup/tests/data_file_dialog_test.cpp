@@ -2,6 +2,7 @@
 // setup window's open and save buttons on top of it.
 #include "data_file_dialog.h"
 #include "setup_window.h"
+#include "list_rules.h"
 #include "slide_table_model.h"
 #include "texts.h"
 
@@ -196,6 +197,48 @@ private slots:
     RunDataFileDialog(nullptr, {DataFileMode::SoundEditor, Folder(), "", {}, "*"});
     QCOMPARE(title, QString("Choose Sound Editor"));
     QCOMPARE(okHelp, QString("Save selection.  Return to setup screen."));
+  }
+
+  void unreadableDriveIsReportedAndTheListGoesBack() {
+    forms::MsgBoxRecorder boxes;
+    QString driveAfter;
+    WhenDialogOpens([&](QDialog& dialog) {
+      auto* drives = dialog.findChild<forms::DriveList*>();
+      QString before = drives->Drive();
+      drives->addItem("/no/such/drive");
+      drives->setCurrentIndex(drives->count() - 1);
+      emit drives->activated(drives->count() - 1);
+      driveAfter = drives->Drive();
+      QCOMPARE(driveAfter, before);
+      ButtonOf(dialog, "Cancel")->click();
+    });
+    RunDataFileDialog(nullptr, {DataFileMode::Open, Folder(), "", {}, {}});
+    QCOMPARE(boxes.shown.size(), std::size_t(1));
+    QCOMPARE(boxes.shown[0].title, std::string("DRIVE ERROR"));
+    QCOMPARE(boxes.shown[0].text, text::DriveError("/no/such/drive"));
+  }
+
+  void timeColumnShowsTheSlidesSummaryBesideIt() {
+    ProgramState program;
+    program.show.slides = {Slide{}, Slide{}};
+    program.show.slides[0][field::ImageFile] = "sunset.bmp";
+    program.show.slides[0][field::EffectTime] = "1.5";
+    NoDialogs dialogs;
+    SetupWindow window(program, dialogs);
+    window.Open();
+    window.show();
+    QString title;
+    QStringList values;
+    WhenDialogOpens([&](QDialog& dialog) {
+      title = dialog.windowTitle();
+      for (QLabel* label : dialog.findChildren<QLabel*>()) values << label->text();
+      for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == "Close") button->click();
+    });
+    window.ActivateColumn(0, TimeColumn);
+    QCOMPARE(title, QString("Time Sum : sunset.bmp"));
+    QCOMPARE(values, (QStringList{" Loading Time", " 0.00", " Effect Time", " 1.50", " Overlay Time", " 0.00",
+                                  " Offset Time", " 0.00"}));
   }
 
   // The window's "open" keeps the show that was open when the chosen file cannot be read (here

@@ -115,11 +115,23 @@ def type_text(text):
     x_input("key", *chords)
 
 
-def free_display():
-    for n in range(200, 260):
-        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
-            return f":{n}"
-    fail("no free X display number")
+def start_xvfb():
+    """A virtual X server on a display number it picks itself; returns (process, ":N")."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    if not number.strip().isdigit():
+        xvfb.kill()
+        fail("Xvfb did not start")
+    return xvfb, ":" + number.strip().decode()
 
 
 def main():
@@ -137,9 +149,7 @@ def main():
             shutil.copy(source, folder)
     show = os.path.join(folder, "Demo.lvd")
 
-    display = free_display()
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    xvfb, display = start_xvfb()
     app_process = None
     try:
         os.environ["DISPLAY"] = display
@@ -164,6 +174,15 @@ def main():
         if start != 12:
             fail(f"the demo show has {start} slides in the playlist, expected 12")
         PICTURE, TEXT, POSITION = 0, 3, 5
+
+        # Every control a screen reader meets has a name; the volumes are sliders.
+        unnamed = [node.getRoleName() for node in walk(app)
+                   if node.getRoleName() in ("push button", "check box", "slider", "scroll bar", "text", "table")
+                   and not node.name]
+        if unnamed:
+            fail("controls without an accessible name: " + ", ".join(unnamed))
+        wait_for("the volume sliders as sliders on the accessibility bus",
+                 lambda: find_node(app, "slider", "Wave volume") and find_node(app, "slider", "Midi volume"))
 
         # Add, with the button: an empty slide below the first one.
         x, y = cell_centre(table, 0, PICTURE)
@@ -200,6 +219,8 @@ def main():
         except subprocess.TimeoutExpired:
             fail("the program did not end after OK")
 
+        if not os.path.isfile(os.path.join(folder, "lumivpro.ini")):
+            fail("OK did not write the settings file lumivpro.ini in the program folder")
         checked = subprocess.run([program, "--check", "--json", show], capture_output=True, text=True)
         try:
             saved = json.loads(checked.stdout)

@@ -232,8 +232,9 @@ private slots:
     window.SetCurrentRow(1);
     for (int column : {PictureColumn, SoundColumn, TransitionColumn, TextColumn}) window.ActivateColumn(1, column);
     QCOMPARE(dialogs_->calls, (QStringList{"pictures 1", "sound 1", "transitions 1", "text 1"}));
-    // None of them is in this build: the help line says so.
-    QCOMPARE(window.helpLine().text(), QString(text::kDialogMissing));
+    // Each of them could not open.
+    QCOMPARE(boxes_->shown.size(), std::size_t(4));
+    QCOMPARE(boxes_->shown.back().text, std::string(text::kSelectIndex));
     // The position column steps the placement.
     window.ActivateColumn(1, PositionColumn);
     QCOMPARE(show().slides[1][field::Position], std::string("TL"));
@@ -244,8 +245,10 @@ private slots:
     QCOMPARE(show().slides[1][field::Position], std::string("BL"));
     // No slide: "Please select a list index."
     Open({});
+    boxes_->shown.clear();
     window_->ActivateColumn(-1, PictureColumn);
     QCOMPARE(boxes_->shown.back().text, std::string(text::kSelectIndex));
+    QVERIFY(dialogs_->calls.isEmpty());
   }
 
   void pictureAndSoundMenus_data() {
@@ -385,7 +388,7 @@ private slots:
     if (accepted) {
       QVERIFY(!window.ActiveEditor());
       QCOMPARE(QString::fromStdString(show().slides[1][field::TimeOffset]), typed);
-      QVERIFY(boxes_->shown.empty());
+      QVERIFY2(boxes_->shown.empty(), boxes_->shown.empty() ? "" : boxes_->shown.back().text.c_str());
     } else {
       QCOMPARE(window.ActiveEditor(), editor);
       QCOMPARE(boxes_->shown.back().text, std::string("Time offset must be a numeric value"));
@@ -482,6 +485,18 @@ private slots:
     QCOMPARE(slider.Volume(), volume);
     QCOMPARE(int(program_->settings.WaveVol), volume);
     QCOMPARE(slider.label()->text(), label);
+  }
+
+  void volumeKeys() {
+    SetupWindow& window = Open({Picture("a")});
+    VolumeSlider& slider = window.midiSlider();
+    QTest::keyClick(&slider, Qt::Key_7);
+    QCOMPARE(slider.LevelTwips(), 1400);
+    QCOMPARE(int(program_->settings.MidiVol), 45850);
+    QTest::keyClick(&slider, Qt::Key_Plus);
+    QVERIFY(slider.LevelTwips() > 1400);
+    QTest::keyClick(&slider, Qt::Key_Minus);
+    QCOMPARE(slider.LevelTwips(), 1400);
   }
 
   void volumeArithmetic() {
@@ -631,7 +646,8 @@ private slots:
     window.About();
     QCOMPARE(boxes_->shown.back().title, std::string("About Lumivane Pro"));
     QVERIFY(boxes_->shown.back().text.rfind("Lumivane Pro", 0) == 0);
-    QTest::keyClick(&window, Qt::Key_F1);
+    ButtonNamed("Add")->setFocus();
+    QTest::keyClick(ButtonNamed("Add"), Qt::Key_F1);
     QWidget* help = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
       if (top->windowTitle() == "Lumivane Pro Help" && top->isVisible()) help = top;
@@ -647,6 +663,18 @@ private slots:
     TimeSummary summary = SummaryOf(slide);
     QCOMPARE(summary.caption, std::string("Time Sum : sunset.bmp"));
     QCOMPARE(summary.values, (std::array<std::string, 4>{" 0.50", " 1.23", " 0.00", " 2.00"}));
+  }
+
+  // Last of the suite: once the placeholder dialogs are in use, they stay.
+  void placeholderDialogsSayTheyAreMissing() {
+    window_.reset();
+    ProgramState program;
+    program.show.slides = {Picture("a"), Slide{}};
+    SetupWindow window(program, InstalledDialogs());
+    window.Open();
+    window.ActivateColumn(0, TransitionColumn);
+    QVERIFY(boxes_->shown.empty());
+    QCOMPARE(window.helpLine().text(), QString(text::kDialogMissing));
   }
 };
 

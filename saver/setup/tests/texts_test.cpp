@@ -123,7 +123,7 @@ private slots:
     row("folder help", text::kHelpFolderList,
         "Selects directory to slideshow data files.");
     row("file help", text::kHelpFileList,
-        "List of available Panoreel data files.");
+        "List of available Lumivane Pro data files.");
     row("dialog ok help", text::kHelpDialogOk,
         "Open selected data file");
     row("dialog cancel help", text::kHelpDialogCancel,

@@ -101,7 +101,7 @@ TEST_F(Cli, FailuresNameTheirMeaning) {
     std::string command, message;
   };
   std::vector<Case> cases = {
-      {kKorvex + " list " + Quote(dir.Str("missing.zip")), "archive cannot be opened or read"},
+      {kKorvex + " list " + Quote(dir.Str("missing.zip")), "cannot find or open"},
       {kKorvex + " extract " + Quote(dir.Str("missing.zip")), "cannot find or open"},
       {kKorvex + " extract " + Quote(dir.Str("note.txt")), "not a ZIP archive"},
       {kKorvex + " unsfx " + Quote(zip), "no self-extracting trailer"},
@@ -160,7 +160,8 @@ TEST_F(Cli, SelfExtractingProgramEndToEnd) {
 
   // list and test read the program as unzip does (a warning for the bytes in front, status 1).
   Output listed = Capture(kKorvex + " list " + Quote(self));
-  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.status, RunShell("unzip -l " + Quote(self) + " >/dev/null 2>&1"));
+  EXPECT_NE(listed.err.find("extra bytes at beginning"), std::string::npos) << listed.err;
   EXPECT_NE(listed.out.find("docs/a.txt"), std::string::npos);
   EXPECT_EQ(Capture(kKorvex + " test " + Quote(self)).status, RunShell("unzip -tq " + Quote(self) + " >/dev/null 2>&1"));
 
@@ -343,7 +344,8 @@ TEST_F(HostileCli, ListAndLinesShowWhatTheDirectoryHolds) {
 // or the complete new one, never a part.
 TEST_F(HostileCli, OverwriteSurvivesKillNine) {
   TempDir src;
-  std::vector<uint8_t> fresh = SampleBytes(24 << 20, 77);
+  // Large enough that a kill lands mid-write most of the time, small enough for sanitizer builds.
+  std::vector<uint8_t> fresh = SampleBytes(6 << 20, 77);
   WriteBytes(src.Path() / "big.bin", fresh);
   std::string zip = dir.Str("big.zip");
   ASSERT_EQ(RunShell("cd " + Quote(src.Str()) + " && zip -q -1 " + Quote(zip) + " big.bin"), 0);
@@ -558,6 +560,79 @@ TEST(StubCli, SelfExtractorIsSelfContained) {
   }
   EXPECT_EQ(hidden.status, 0) << hidden.err;
   EXPECT_TRUE(Tree(dir.Path() / "alone/out") == Tree(reference.Path()));
+}
+
+}  // namespace
+
+namespace {
+
+// A disk that fills up part way: "disk full" and unzip's status 50, and no part of the file.
+TEST(DiskFullCli, ToldAsSuchAndNothingLeft) {
+  TempDir dir;
+  std::string zip = dir.Str("big.zip");
+  WriteBytes(dir.Path() / "big.bin", SampleBytes(2 << 20, 3));
+  ASSERT_EQ(RunShell("cd " + Quote(dir.Str()) + " && zip -q -0 big.zip big.bin"), 0);
+  fs::create_directories(dir.Path() / "small");
+  std::string small = dir.Str("small");
+  std::string script = "mount -t tmpfs -o size=256k none " + Quote(small) + " || exit 77; " + kKorvex + " extract " +
+                       Quote(zip) + " -d " + Quote(small) + "; echo $? > " + Quote(dir.Str("status")) + "; ls -A " +
+                       Quote(small) + " > " + Quote(dir.Str("left"));
+  Output r = Capture("unshare -m sh -c " + Quote(script));
+  if (r.status == 77 || !fs::exists(dir.Path() / "status")) GTEST_SKIP() << "no private mount of a small file system here";
+  auto text = [&](const char* name) {
+    auto bytes = ReadBytes(dir.Path() / name);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  EXPECT_EQ(text("status"), "50\n");
+  EXPECT_EQ(text("left"), "");
+  EXPECT_NE(r.err.find("entry #1 big.bin: disk full"), std::string::npos) << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+// On a terminal the overwrite question is asked per existing file; an entry answered "n" keeps
+// its file and is not counted as extracted.
+TEST(QuestionCli, AnswersOnTheTerminalAndTheCount) {
+  TempDir dir;
+  std::string zip = dir.Str("q.zip");
+  ASSERT_EQ(MakeZipWithPython(zip, {{"a.txt", "new a"}, {"b.txt", "new b"}, {"c.txt", "new c"}}), 0);
+  fs::create_directories(dir.Path() / "out");
+  WriteText(dir.Path() / "out/a.txt", "old a");
+  WriteText(dir.Path() / "out/b.txt", "old b");
+  std::string result = dir.Str("result.txt");
+  int ran = RunPython("import os, pty, select, sys\n"
+                      "try: pid, fd = pty.fork()\n"
+                      "except OSError: sys.exit(77)\n"
+                      "if pid == 0:\n"
+                      "    os.execv(sys.argv[1], [sys.argv[1], 'extract', sys.argv[2], '-d', sys.argv[3]])\n"
+                      "seen, answers = b'', [b'n\\n', b'y\\n']\n"
+                      "while True:\n"
+                      "    r, _, _ = select.select([fd], [], [], 30)\n"
+                      "    if not r: break\n"
+                      "    try: data = os.read(fd, 4096)\n"
+                      "    except OSError: break\n"
+                      "    if not data: break\n"
+                      "    seen += data\n"
+                      "    if seen.count(b'[q]uit: ') > 2 - len(answers) and answers:\n"
+                      "        os.write(fd, answers.pop(0))\n"
+                      "_, status = os.waitpid(pid, 0)\n"
+                      "open(sys.argv[4], 'w').write('%d\\n%s' % (os.waitstatus_to_exitcode(status), seen.decode(errors='replace')))\n",
+                      {KORVEX_CLI, zip, dir.Str("out"), result});
+  if (ran == 77) GTEST_SKIP() << "no pseudo-terminal here";
+  ASSERT_EQ(ran, 0);
+  auto bytes = ReadBytes(result);
+  std::string text(bytes.begin(), bytes.end());
+  EXPECT_EQ(text.substr(0, 2), "0\n") << text;
+  EXPECT_NE(text.find("2 entries extracted"), std::string::npos) << text;
+  auto content = [&](const char* name) {
+    auto b = ReadBytes(dir.Path() / "out" / name);
+    return std::string(b.begin(), b.end());
+  };
+  EXPECT_EQ(content("a.txt"), "old a");
+  EXPECT_EQ(content("b.txt"), "new b");
+  EXPECT_EQ(content("c.txt"), "new c");
 }
 
 }  // namespace

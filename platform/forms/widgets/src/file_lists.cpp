@@ -74,6 +74,16 @@ FolderList::FolderList(QWidget* parent) : QTreeView(parent), model_(new QFileSys
   setAccessibleName("Folders");
   connect(this, &QAbstractItemView::activated, this, &FolderList::Open);
   connect(this, &QAbstractItemView::clicked, this, &FolderList::Open);
+  // Folders are read in the background: open the way to the current folder as they arrive.
+  connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString&) { ShowFolder(); });
+}
+
+void FolderList::ShowFolder() {
+  QModelIndex index = model_->index(folder_);
+  if (!index.isValid()) return;
+  for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) expand(up);
+  if (currentIndex() != index) setCurrentIndex(index);
+  scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 void FolderList::SetRoot(const QString& root) {
@@ -83,11 +93,8 @@ void FolderList::SetRoot(const QString& root) {
 
 void FolderList::SetFolder(const QString& folder) {
   folder_ = QDir::cleanPath(folder);
-  QModelIndex index = model_->index(folder_);
-  if (!index.isValid()) return;
-  setCurrentIndex(index);
-  expand(index);
-  scrollTo(index);
+  ShowFolder();
+  expand(model_->index(folder_));
 }
 
 void FolderList::Open(const QModelIndex& index) {

@@ -44,6 +44,10 @@ bool HelpLine::eventFilter(QObject* watched, QEvent* event) {
       if (found != texts_.constEnd()) ShowHelp(*found);
       break;
     }
+    case QEvent::Leave:
+      // Out over the background: the line clears.
+      if (texts_.contains(watched)) Clear();
+      break;
     default:
       break;
   }

@@ -18,6 +18,9 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+// Fontconfig keeps its configuration until the process ends; that is not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 class ControlsTest : public ::testing::Test {

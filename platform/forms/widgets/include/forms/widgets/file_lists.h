@@ -45,6 +45,7 @@ protected:
 
 private:
   void Open(const QModelIndex& index);
+  void ShowFolder();
   QFileSystemModel* model_;
   QString folder_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // The help line of a form: a label at the bottom that shows a control's help text while the
-// pointer is over the control or the control has the focus. Attaching a control also makes its
+// pointer is over the control or the control has the focus; leaving a control clears it. Attaching a control also makes its
 // help text the control's accessible description, so screen readers say what the line says.
 #include <QHash>
 #include <QLabel>
