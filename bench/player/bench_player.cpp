@@ -1,20 +1,26 @@
 // bench-player: what the show costs, as ratios against anchors measured in the same run.
 //
 //   1. One full-screen present (a 1920x1080 BitBlt onto the player's picture box, painted at
-//      once) against memcpy of the same frame.
+//      once) against memcpy of the same frame, and a present of a 64x64 square against a full
+//      frame's present. Goal: the full present within 2x the memcpy.
 //   2. PlaySlide of a 4000x3000 JPEG placed with "Fit" on 1920x1080 against decoding the file
-//      alone (the part of a slide no player can avoid).
+//      alone at the size the player decodes it for that screen (the part of a slide no player
+//      can avoid). Goal: within 1.15x the decode.
 //   3. The resident memory of a show of 1000 slides, after its first slides and at its end.
 //   4. A transition on a picture box that lets events run every 15 ms while it draws (as the
 //      player's screen does) and one that lets them run at every present, against the same
 //      transition on a box that lets none run.
 //
-// Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// Paired figures are measured in alternating rounds; each is the median of the per-round ratios.
+// The bench runs itself under Xvfb (xvfb-run, Qt's xcb platform) when it can, so that a present
+// reaches an X server; else, or when QT_QPA_PLATFORM is set, on that platform (offscreen by
+// default).
 #include <app/state.h>
 #include <forms/widgets/application.h>
 #include <gdi/gdi.h>
 #include <picture/picture.h>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -32,15 +38,63 @@
 
 #include <unistd.h>
 
+#include "placement.h"
 #include "play_slide.h"
 #include "player_flags.h"
 #include "player_window.h"
+#include "slide_picture.h"
 #include "zephyra.h"
+
+// Last: Xlib's macros clash with names in Qt's headers.
+#ifdef BENCH_PLAYER_X11
+#include <X11/Xlib.h>
+#endif
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
+
+// The median of the per-round ratios of `measured` to `anchor`, each round timing both.
+double MedianRatio(int rounds, int calls, const std::function<void()>& measured, const std::function<void()>& anchor,
+                   double* measuredSeconds, double* anchorSeconds) {
+  std::vector<double> ratios, times, anchors;
+  for (int r = 0; r < rounds; ++r) {
+    double a = 0, m = 0;
+    for (int order = 0; order < 2; ++order) {  // the order alternates too
+      auto start = Clock::now();
+      for (int i = 0; i < calls; ++i) (order == r % 2 ? anchor : measured)();
+      double t = std::chrono::duration<double>(Clock::now() - start).count() / calls;
+      (order == r % 2 ? a : m) = t;
+    }
+    ratios.push_back(m / a);
+    times.push_back(m);
+    anchors.push_back(a);
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  *measuredSeconds = median(times);
+  *anchorSeconds = median(anchors);
+  return median(ratios);
+}
+
+std::string Verdict(double ratio, double goal) {
+  char text[64];
+  std::snprintf(text, sizeof text, ratio <= goal ? "PASS" : "%.2fx over the goal", ratio / goal);
+  return text;
+}
+
+// Waits until the X server has done what it was sent; empty when the bench runs on no server.
+std::function<void()> ServerSync() {
+#ifdef BENCH_PLAYER_X11
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return {};
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (Display* display = x11 ? x11->display() : nullptr) return [display] { XSync(display, False); };
+#endif
+  return {};
+}
 
 // The best of `rounds` runs of `body`, in seconds per call.
 double Best(int rounds, int calls, const std::function<void()>& body) {
@@ -98,40 +152,95 @@ saver::ProgramState ShowOf(const fs::path& folder, std::vector<saver::Slide> sli
 void BenchPresent() {
   const int W = 1920, H = 1080;
   forms::PictureBox box;
-  box.resize(W, H);
+  box.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  box.setGeometry(0, 0, W, H);
   box.SyncSurface();
   box.show();
-  forms::DoEvents();
+  for (int i = 0; i < 20; ++i) forms::DoEvents();
   forms::MemoryPicture frame;
   frame.Resize(W, H);
   std::vector<uint32_t> from(size_t(W) * H, 0x336699), to(size_t(W) * H);
-  double copy = Best(5, 20, [&] { std::memcpy(to.data(), from.data(), from.size() * 4); });
-  double present = Best(5, 20, [&] { gdi::BitBlt(box.hdc(), 0, 0, W, H, frame.hdc(), 0, 0, gdi::SRCCOPY); });
-  std::printf("present 1920x1080:   %8.3f ms   memcpy of the frame %8.3f ms   ratio %.2f\n", present * 1e3,
-              copy * 1e3, present / copy);
+  auto copy = [&] { std::memcpy(to.data(), from.data(), from.size() * 4); };
+  auto present = [&] { gdi::BitBlt(box.hdc(), 0, 0, W, H, frame.hdc(), 0, 0, gdi::SRCCOPY); };
+  auto square = [&] { gdi::BitBlt(box.hdc(), 900, 500, 64, 64, frame.hdc(), 0, 0, gdi::SRCCOPY); };
+  double presentTime = 0, copyTime = 0, squareTime = 0, fullTime = 0;
+  double ratio = MedianRatio(7, 20, present, copy, &presentTime, &copyTime);
+  double squareRatio = MedianRatio(7, 20, square, present, &squareTime, &fullTime);
+  // Where a present's time goes: the raster layer's copy into a surface no window shows; and,
+  // for comparison, Qt's repaint of the frame (paint into its backing store, flush to the
+  // server), the path an expose or a box with a widget above it takes.
+  forms::MemoryPicture offscreen;
+  offscreen.Resize(W, H);
+  auto rasterOnly = [&] { gdi::BitBlt(offscreen.hdc(), 0, 0, W, H, frame.hdc(), 0, 0, gdi::SRCCOPY); };
+  auto paintOnly = [&] { box.repaint(); };
+  double rasterTime = 0, paintTime = 0, copyAgain = 0;
+  double rasterRatio = MedianRatio(7, 20, rasterOnly, copy, &rasterTime, &copyAgain);
+  double paintRatio = MedianRatio(7, 20, paintOnly, copy, &paintTime, &copyAgain);
+  std::printf("present 1920x1080 (%s): %7.3f ms   memcpy of the frame %7.3f ms   ratio %.2f   goal <= 2.00   %s\n",
+              qPrintable(QGuiApplication::platformName()), presentTime * 1e3, copyTime * 1e3, ratio,
+              Verdict(ratio, 2.0).c_str());
+  // A present sends its pixels and returns; the server copies them in its own time. Waiting for
+  // it after every frame gives the whole cost of a frame on the screen.
+  if (const auto sync = ServerSync()) {
+    auto presentAndWait = [&] {
+      present();
+      sync();
+    };
+    double waitedTime = 0;
+    double waited = MedianRatio(7, 20, presentAndWait, copy, &waitedTime, &copyAgain);
+    std::printf("  waiting for the server after each present: %7.3f ms   ratio %.2f to the memcpy   goal <= 2.00   %s\n",
+                waitedTime * 1e3, waited, Verdict(waited, 2.0).c_str());
+  }
+  std::printf("  of which the raster copy %7.3f ms (ratio %.2f to the memcpy), Qt's repaint of the frame "
+              "%7.3f ms (ratio %.2f)\n",
+              rasterTime * 1e3, rasterRatio, paintTime * 1e3, paintRatio);
+  std::printf("present of a 64x64 square: %7.3f ms   against a full frame's present: ratio %.3f\n",
+              squareTime * 1e3, squareRatio);
 }
 
 void BenchLargeSlide(const fs::path& folder) {
+  const int W = 1920, H = 1080;
   fs::path file = folder / "photo-4000x3000.jpg";
   if (!Photo(4000, 3000).save(QString::fromStdString(file.string()), "JPEG", 90)) {
     std::printf("large slide: could not write the test photo (no JPEG writer); skipped\n");
     return;
   }
-  double decode = Best(3, 1, [&] { picture::DecodeFile(file); });
+  const auto target = saver::SlideDecodeTarget(file, "Fit", W, H);
   saver::ProgramState state = ShowOf(folder, {SlideFor(file, "Fit")});
   saver::PlayerWindow window(state);
   window.Load();
-  window.Cover(QRect(0, 0, 1920, 1080));
+  window.Cover(QRect(0, 0, W, H));
   window.show();
   window.ShowTimer().SetEnabled(false);
-  forms::DoEvents();
-  double slide = Best(3, 1, [&] {
+  for (int i = 0; i < 20; ++i) forms::DoEvents();
+  auto play = [&] {
     saver::Flags().StopRequested = false;
     saver::PlaySlide(window, 0);
-  });
-  std::printf("PlaySlide 4000x3000 JPEG, Fit on 1920x1080: %8.1f ms   decoding alone %8.1f ms   ratio %.2f\n",
-              slide * 1e3, decode * 1e3, slide / decode);
+  };
+  auto decode = [&] { saver::DecodeSlidePicture(file, target); };
+  play();  // the first slide makes the work surfaces
+  double slideTime = 0, decodeTime = 0;
+  double ratio = MedianRatio(7, 1, play, decode, &slideTime, &decodeTime);
+  std::printf("PlaySlide 4000x3000 JPEG, Fit on 1920x1080: %7.1f ms   decoding alone (same size) %7.1f ms   "
+              "ratio %.2f   goal <= 1.15   %s\n",
+              slideTime * 1e3, decodeTime * 1e3, ratio, Verdict(ratio, 1.15).c_str());
   window.close();
+
+  // The slide's own work past the decode is mostly the area-averaging scale of Fit.
+  picture::DecodedPicture decoded = saver::DecodeSlidePicture(file, target);
+  const int w = decoded.image.width, h = decoded.image.height;
+  forms::MemoryPicture staging, compose;
+  staging.Adopt(gdi::CreateBitmapFromPixels(w, h, std::move(decoded.image.pixels)));
+  compose.Resize(W, H);
+  gdi::SetStretchBltMode(compose.hdc(), gdi::HALFTONE);
+  const saver::Placement fit = saver::PlacementFor("Fit", w, h, W, H);
+  auto scale = [&] {
+    gdi::StretchBlt(compose.hdc(), fit.fitX, fit.fitY, fit.fitW, fit.fitH, staging.hdc(), 0, 0, w, h, gdi::SRCCOPY);
+  };
+  double scaleTime = 0;
+  double scaleRatio = MedianRatio(7, 1, scale, decode, &scaleTime, &decodeTime);
+  std::printf("  of which the scale of %dx%d to %dx%d (halftone) %7.1f ms   ratio %.2f to the decode\n", w, h, fit.fitW,
+              fit.fitH, scaleTime * 1e3, scaleRatio);
 }
 
 void BenchLongShow(const fs::path& folder) {
@@ -191,9 +300,23 @@ void BenchTransitionWithEvents() {
               throttled * 1e3, everyFrame * 1e3, quiet * 1e3, throttled / quiet, everyFrame / quiet);
 }
 
+// Runs this program again under a server of its own; false when there is none to be had.
+bool RerunUnderXvfb(char** argv) {
+  if (std::getenv("QT_QPA_PLATFORM") || std::getenv("LUMI_BENCH_UNDER_XVFB")) return false;
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) return false;
+  setenv("LUMI_BENCH_UNDER_XVFB", "1", 1);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  std::fflush(stdout);
+  const char* args[] = {"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24 -nolisten tcp", argv[0], nullptr};
+  execvp("xvfb-run", const_cast<char**>(args));
+  unsetenv("QT_QPA_PLATFORM");
+  return false;
+}
+
 }  // namespace
 
-int main() {
+int main(int, char** argv) {
+  RerunUnderXvfb(argv);
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
   forms::EnsureApplication();

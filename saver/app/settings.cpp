@@ -69,6 +69,7 @@ void ReadSettings(ProgramState& state, bool mayWrite) {
   s.WaveVol = file.longInteger("WaveVol", "0");
   s.MidiVol = file.longInteger("MidiVol", "0");
   s.ClearDesk = file.integer("ClearDesk", "0");
+  s.ScaleGrain = file.integer("ScaleGrain", "True");
 }
 
 void WriteSettings(const ProgramState& state) {

@@ -32,6 +32,7 @@ struct Settings {
   int32_t WaveVol = 0;  // 0 = leave the system's wave volume alone
   int32_t MidiVol = 0;
   int16_t ClearDesk = 0;
+  int16_t ScaleGrain = -1;  // transitions keep their length on screens above 640x480
 };
 
 struct ProgramState;

@@ -17,6 +17,7 @@
 #include "error_text.h"
 #include "fly_overlay.h"
 #include "placement.h"
+#include "screen_grain.h"
 #include "player_flags.h"
 #include "player_window.h"
 #include "show_sound.h"
@@ -50,7 +51,7 @@ void LoadPicture(const std::string& path, const std::string& position, PlayerWin
     fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     throw forms::RuntimeError(fs::is_directory(folder, error) ? forms::err::FileNotFound : forms::err::PathNotFound);
   }
-  const auto screen = DecodeTargetFor(position, window.Work().compose.width(), window.Work().compose.height());
+  const auto screen = SlideDecodeTarget(file, position, window.Work().compose.width(), window.Work().compose.height());
   gdi::HBITMAP bitmap = DecodeWhileEventsRun(file, screen, [] { return Flags().StopRequested; });
   // A show that ended while the picture decoded keeps what is on the screen; the work surface
   // is looked up only now, as a close while events ran may have unloaded it.
@@ -104,6 +105,31 @@ void FillBlack(gdi::HDC hdc, int width, int height) {
   gdi::BitBlt(hdc, 0, 0, width, height, 0, 0, 0, gdi::BLACKNESS);
 }
 
+// The part of the W x H compose picture that the placed picture paints over.
+gdi::RECT CoveredBy(const Placement& place, bool fromOrigin, int W, int H) {
+  gdi::RECT r{0, 0, W, H};
+  switch (place.kind) {
+    case Placement::Kind::Tile:
+    case Placement::Kind::Stretch: return r;
+    case Placement::Kind::Fit: r = {place.fitX, place.fitY, place.fitX + place.fitW, place.fitY + place.fitH}; break;
+    case Placement::Kind::Copy:
+      r = fromOrigin ? gdi::RECT{0, 0, place.w, place.h}
+                     : gdi::RECT{place.x, place.y, place.x + place.w, place.y + place.h};
+      break;
+  }
+  return {std::clamp(r.left, 0, W), std::clamp(r.top, 0, H), std::clamp(r.right, 0, W), std::clamp(r.bottom, 0, H)};
+}
+
+// Blackens what the picture leaves of the compose picture (the whole of it when the picture
+// covers nothing), and no more: the pixels under the picture are written anyway.
+void ClearAround(gdi::HDC hdc, gdi::RECT covered, int W, int H) {
+  if (covered.left >= covered.right || covered.top >= covered.bottom) return FillBlack(hdc, W, H);
+  gdi::PatBlt(hdc, 0, 0, W, covered.top, gdi::BLACKNESS);
+  gdi::PatBlt(hdc, 0, covered.bottom, W, H - covered.bottom, gdi::BLACKNESS);
+  gdi::PatBlt(hdc, 0, covered.top, covered.left, covered.bottom - covered.top, gdi::BLACKNESS);
+  gdi::PatBlt(hdc, covered.right, covered.top, W - covered.right, covered.bottom - covered.top, gdi::BLACKNESS);
+}
+
 }  // namespace
 
 void PlaceImage(PlayerWindow& window, int row) {
@@ -113,11 +139,13 @@ void PlaceImage(PlayerWindow& window, int row) {
   WorkSurface& work = window.Work();
   const int w = work.staging.width(), h = work.staging.height();
   const int W = work.compose.width(), H = work.compose.height();
-  work.compose.Clear();
 
   Placement place = PlacementFor(slide[field::Position], w, h, W, H);
   window.Picture() = {place.x, place.y, place.w, place.h};
   gdi::HDC to = work.compose.hdc(), from = work.staging.hdc();
+  // With a transition limited to the picture, the effect takes it from the origin.
+  const bool fromOrigin = header.UseTransitions && slide[field::ImageAreaOnly] == "True";
+  ClearAround(to, CoveredBy(place, fromOrigin, W, H), W, H);
   switch (place.kind) {
     case Placement::Kind::Tile:
       for (int y = 0; y <= H; y += h)
@@ -129,12 +157,9 @@ void PlaceImage(PlayerWindow& window, int row) {
     case Placement::Kind::Fit:
       gdi::StretchBlt(to, place.fitX, place.fitY, place.fitW, place.fitH, from, 0, 0, w, h, gdi::SRCCOPY);
       break;
-    case Placement::Kind::Copy: {
-      // With a transition limited to the picture, the effect takes it from the origin.
-      bool fromOrigin = header.UseTransitions && slide[field::ImageAreaOnly] == "True";
+    case Placement::Kind::Copy:
       gdi::BitBlt(to, fromOrigin ? 0 : place.x, fromOrigin ? 0 : place.y, w, h, from, 0, 0, gdi::SRCCOPY);
       break;
-    }
   }
   if (header.UseOverlay && !slide[field::OverlayText].empty() && window.FlightFlag()) return;
   forms::DoEvents();
@@ -221,15 +246,23 @@ void PlaySlide(PlayerWindow& window, int row) {
         forms::DoEvents();
       });
       if (Stop()) return;
-      trap([&] {
+      const int effect = EffectMap(FieldNumber(slide[field::EffectNumber]));
+      const bool transitioned = trap([&] {
+        // "NO EFFECT" is the final copy alone, which comes next anyway: the library is only
+        // asked to be there.
+        if (effect == kNoEffect) return Zephyra::Get().Require();
+        int16_t grain = FieldNumber(slide[field::EffectGrain]);
+        if (state.settings.ScaleGrain)
+          grain = ScreenGrain(effect, grain, window.Work().compose.width(), window.Work().compose.height());
         Zephyra::Get().DoEffect(dest, static_cast<int16_t>(rect.x), static_cast<int16_t>(rect.y),
                                 static_cast<int16_t>(rect.w), static_cast<int16_t>(rect.h), source, 0, 0,
-                                static_cast<int16_t>(EffectMap(FieldNumber(slide[field::EffectNumber]))),
-                                FieldNumber(slide[field::EffectDelay]), FieldNumber(slide[field::EffectGrain]));
-      });
+                                static_cast<int16_t>(effect), FieldNumber(slide[field::EffectDelay]), grain);
+      }) == 0;
       // Ended at one of its frames: the rest of the picture is not wanted any more.
       if (Stop()) return;
-      trap([&] { gdi::BitBlt(dest, rect.x, rect.y, rect.w, rect.h, source, 0, 0, gdi::SRCCOPY); });
+      // A transition that ran to its end left the whole picture on the screen.
+      if (!transitioned || effect == kNoEffect)
+        trap([&] { gdi::BitBlt(dest, rect.x, rect.y, rect.w, rect.h, source, 0, 0, gdi::SRCCOPY); });
     }
     te1 = Now();
     slide[field::EffectTime] = forms::NumberText((tc1 - tc0) + (te1 - te0));

@@ -4,6 +4,8 @@
 #include <forms/widgets/application.h>
 #include <gdi/surface.h>
 
+#include "placement.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -97,6 +99,13 @@ std::string LowerExtension(const std::filesystem::path& file) {
   return extension;
 }
 
+bool StartsAsJpeg(const std::filesystem::path& file) {
+  std::array<unsigned char, 3> head{};
+  std::ifstream in(file, std::ios::binary);
+  in.read(reinterpret_cast<char*>(head.data()), head.size());
+  return in.gcount() == 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
+}
+
 }  // namespace
 
 picture::DecodedPicture DecodeSlidePicture(const std::filesystem::path& file,
@@ -108,6 +117,22 @@ std::optional<picture::TargetSize> DecodeTargetFor(const std::string& position, 
                                                    int screenHeight) {
   if ((position != "Fit" && position != "Str") || screenWidth <= 0 || screenHeight <= 0) return std::nullopt;
   return picture::TargetSize{screenWidth, screenHeight};
+}
+
+std::optional<picture::TargetSize> SlideDecodeTarget(const std::filesystem::path& file, const std::string& position,
+                                                     int screenWidth, int screenHeight) {
+  auto target = DecodeTargetFor(position, screenWidth, screenHeight);
+  if (!target || position != "Fit" || !StartsAsJpeg(file)) return target;
+  try {
+    const picture::PictureInfo info = picture::ReadPictureInfo(file);
+    if (info.width <= 0 || info.height <= 0) return target;
+    const Placement asStored = PlacementFor("Fit", info.width, info.height, screenWidth, screenHeight);
+    const Placement turned = PlacementFor("Fit", info.height, info.width, screenWidth, screenHeight);
+    if (asStored.kind != Placement::Kind::Fit || turned.kind != Placement::Kind::Fit) return target;
+    return picture::TargetSize{std::max(asStored.fitW, turned.fitW), std::max(asStored.fitH, turned.fitH)};
+  } catch (const forms::RuntimeError&) {
+    return target;  // the decode tells what is wrong with the file
+  }
 }
 
 bool MayDrawThroughGdi(const std::filesystem::path& file) {

@@ -23,6 +23,12 @@ picture::DecodedPicture DecodeSlidePicture(const std::filesystem::path& file,
 std::optional<picture::TargetSize> DecodeTargetFor(const std::string& position, int screenWidth,
                                                    int screenHeight);
 
+// What the player decodes `file` for on a W x H screen: DecodeTargetFor, narrowed for a JPEG
+// placed with Fit to the rectangle the picture will fill (in either orientation, as the file
+// may turn itself), so that it decodes at the smallest scale that still covers that.
+std::optional<picture::TargetSize> SlideDecodeTarget(const std::filesystem::path& file, const std::string& position,
+                                                     int screenWidth, int screenHeight);
+
 // Decodes `file` while letting events run, and returns a bitmap of it (the caller owns it), or
 // 0 when `abandon` answered true first. Throws the picture layer's RuntimeError. Metafiles are
 // drawn through platform/gdi, which belongs to the window thread: they decode there, at once.

@@ -55,6 +55,11 @@ void Zephyra::Load() {
   loadError_ = doEffect_ && floatText_ ? "" : "DOEFFECT or FLOATTEXT is missing from the effects library";
 }
 
+void Zephyra::Require() {
+  Load();
+  if (!doEffect_) throw forms::RuntimeError(kErrorLoadingLibrary, loadError_);
+}
+
 int16_t Zephyra::DoEffect(uint16_t hdcDest, int16_t xDest, int16_t yDest, int16_t width, int16_t height,
                           uint16_t hdcSrc, int16_t xSrc, int16_t ySrc, int16_t effect, int16_t delay, int16_t grain) {
   Load();

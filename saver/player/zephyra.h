@@ -10,6 +10,9 @@
 
 namespace saver {
 
+// The effect that draws no frames, only the new picture at once.
+inline constexpr int kNoEffect = 8;
+
 class Zephyra {
 public:
   static Zephyra& Get();
@@ -21,6 +24,9 @@ public:
   int32_t FloatText(uint16_t hdc, int16_t xStart, int16_t yStart, int16_t xEnd, int16_t yEnd, const char* text,
                     const char* faceName, int16_t fontHeight, uint32_t textColor, int16_t boxStyle, int16_t shadow,
                     int16_t pause, double angle);
+
+  // Raises what DoEffect would when the library or its names cannot be found; else nothing.
+  void Require();
 
   // Why the library could not be used (empty while it can or has not been tried).
   const std::string& LoadError() const { return loadError_; }

@@ -252,6 +252,39 @@ TEST_F(PlayerTest, EachPositionComposesThePictureWhereItBelongs) {
   }
 }
 
+TEST_F(PlayerTest, NothingOfThePreviousSlideStaysAroundTheNextPicture) {
+  WriteSolidBmp(folder.path / "photo.bmp", 640, 480, kGreen);
+  WriteSolidBmp(folder.path / "tall.bmp", 320, 400, kGreen);
+  WriteSolidBmp(folder.path / "wide.bmp", 2000, 80, kGreen);
+  std::string f = folder.Prefix();
+  struct Case {
+    const char* file;
+    const char* position;
+    bool areaOnly;
+    int inX, inY;
+    std::vector<std::pair<int, int>> black;  // around the picture, on every side it leaves
+  } cases[] = {
+      {"photo.bmp", "Ctr", false, 500, 400, {{191, 400}, {832, 400}, {500, 143}, {500, 624}, {0, 0}, {1023, 767}}},
+      {"photo.bmp", "Ctr", true, 0, 0, {{640, 100}, {100, 480}, {1023, 767}}},  // taken from the origin
+      {"tall.bmp", "Fit", false, 512, 384, {{204, 384}, {820, 384}}},
+      {"wide.bmp", "Tile", false, 1023, 79, {{0, 80}, {1023, 767}}},  // wider than the screen: one copy
+      {"photo.bmp", "BR", false, 1023, 767, {{383, 767}, {1023, 287}, {0, 0}}},
+  };
+  for (const Case& c : cases) {
+    Slide slide = PictureSlide(f, c.file, c.position);
+    slide[field::ImageAreaOnly] = c.areaOnly ? "True" : "False";
+    ProgramState state = StateWith(f, {slide});
+    PlayerWindow window(state);
+    window.Load();
+    window.Cover(QRect(0, 0, 1024, 768));
+    gdi::PatBlt(window.Work().compose.hdc(), 0, 0, 1024, 768, gdi::WHITENESS);  // the slide before
+    window.Work().staging.Adopt(picture::LoadPicture(folder.path / c.file));
+    PlaceImage(window, 0);
+    EXPECT_EQ(ComposePixel(window, c.inX, c.inY), kGreen) << c.file << " " << c.position;
+    for (auto [x, y] : c.black) EXPECT_EQ(ComposePixel(window, x, y), 0u) << c.position << " at " << x << "," << y;
+  }
+}
+
 TEST_F(PlayerTest, ALargePictureShrunkToFitKeepsItsColours) {
   // Alternating black and white columns: averaged they are grey, ORed together they turn white.
   std::vector<uint32_t> stripes(2048 * 1536);
@@ -510,6 +543,14 @@ TEST(SlidePictureTest, PicturesScaledToTheScreenMayDecodeSmallerAndTheOthersKeep
       EXPECT_EQ(decoded.image.width, 2600) << c.position << " shows the picture pixel for pixel";
     }
   }
+  // On a wide screen a fitted picture fills far less than the screen: it decodes smaller than a
+  // stretched one, and still covers the 780 x 600 it is shown at.
+  const auto fitted = DecodeSlidePicture(photo, SlideDecodeTarget(photo, "Fit", 1600, 600));
+  const auto stretched = DecodeSlidePicture(photo, SlideDecodeTarget(photo, "Str", 1600, 600));
+  EXPECT_LT(fitted.image.width, stretched.image.width);
+  EXPECT_GE(fitted.image.width, 780);
+  EXPECT_GE(fitted.image.height, 600);
+  EXPECT_GE(stretched.image.width, 1600);
 }
 
 TEST_F(PlayerTest, TypingFourDistantKeysOverThePictureEndsTheShow) {

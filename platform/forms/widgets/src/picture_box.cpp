@@ -7,6 +7,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
+
+#include "x11_shm_surface.h"
 
 #include <cmath>
 
@@ -29,7 +32,7 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   hwnd_ = user::CreateWindowHandle({}, 0, "PictureBox");
-  surface_ = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+  surface_ = NewSurface(std::max(1, width()), std::max(1, height()));
   surface_.fill(PixelOf(backColor_));
   BindSurface();
   hdc_ = gdi::GetDC(hwnd_);
@@ -55,9 +58,61 @@ void PictureBox::BindSurface() {
   gdi::BindWindowSurface(hwnd_, view, [this](const gdi::RECT& dirty) { Present(dirty); });
 }
 
+QImage PictureBox::NewSurface(int width, int height) {
+  shm_ = detail::ShmSurface::Create(width, height);
+  QImage image = shm_ ? shm_->Image() : QImage(width, height, QImage::Format_RGB32);
+  shmBits_ = shm_ ? image.constBits() : nullptr;
+  return image;
+}
+
+bool PictureBox::CoveredOrClipped(const QRect& rect) const {
+  QRect r = rect.translated(pos());
+  for (const QWidget* w = this; !w->isWindow(); w = w->parentWidget()) {
+    const QWidget* parent = w->parentWidget();
+    if (!parent->rect().contains(r)) return true;
+    const QObjectList& children = parent->children();
+    for (qsizetype i = children.indexOf(const_cast<QWidget*>(w)) + 1; i < children.size(); ++i) {
+      const auto* above = qobject_cast<const QWidget*>(children[i]);
+      if (above && !above->isWindow() && above->isVisible() && above->geometry().intersects(r)) return true;
+    }
+    if (!parent->isWindow()) r.translate(parent->pos());
+  }
+  return false;
+}
+
+bool PictureBox::PutOnServer(const QRect& rect) {
+  if (!shm_ || surface_.constBits() != shmBits_) return false;
+  QWidget* top = window();
+  const QWindow* handle = top->windowHandle();
+  if (!handle || !handle->isExposed() || handle->devicePixelRatio() != 1.0 ||
+      top->testAttribute(Qt::WA_TranslucentBackground) || (!isWindow() && CoveredOrClipped(rect)))
+    return false;
+  const QPoint at = mapTo(top, rect.topLeft());
+  if (!shm_->Put(top->winId(), rect.x(), rect.y(), rect.width(), rect.height(), at.x(), at.y())) return false;
+  stale_ += rect;
+  if (watchedWindow_ != handle) {
+    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = const_cast<QWindow*>(handle);
+    watchedWindow_->installEventFilter(this);
+  }
+  return true;
+}
+
+bool PictureBox::eventFilter(QObject* watched, QEvent* event) {
+  // Qt answers an expose from its backing store as it stands unless something is to be painted.
+  if (watched == watchedWindow_ && event->type() == QEvent::Expose && !stale_.isEmpty()) {
+    update(stale_);
+    stale_ = QRegion();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 void PictureBox::Present(const gdi::RECT& dirty) {
-  // repaint, not update: what the layer drew must be on the screen before the call returns.
-  if (isVisible()) repaint(QRect(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top));
+  // Sent or painted now, not at the next event run: what the layer drew must be on its way to
+  // the screen before the call returns.
+  const QRect rect =
+      QRect(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top) & surface_.rect();
+  if (isVisible() && !rect.isEmpty() && !PutOnServer(rect)) repaint(rect);
   if (eventsIntervalMs_ < 0 || eventsRunningFromPresent || sinceEvents_.elapsed() < eventsIntervalMs_) return;
   eventsRunningFromPresent = true;
   DoEvents();
@@ -72,6 +127,7 @@ void PictureBox::LetEventsRunWhileDrawing(int intervalMs, std::function<bool()> 
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {
+  stale_ -= event->region();
   QPainter painter(this);
   for (const QRect& r : event->region()) painter.drawImage(r.topLeft(), surface_, r);
 }
@@ -80,9 +136,10 @@ void PictureBox::resizeEvent(QResizeEvent*) { SyncSurface(); }
 
 void PictureBox::SyncSurface() {
   if (width() == surface_.width() && height() == surface_.height()) return;
-  QImage grown(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+  QImage previous = std::move(surface_);
+  QImage grown = NewSurface(std::max(1, width()), std::max(1, height()));
   grown.fill(PixelOf(backColor_));
-  QPainter(&grown).drawImage(0, 0, surface_);
+  QPainter(&grown).drawImage(0, 0, previous);
   surface_ = std::move(grown);
   BindSurface();
 }

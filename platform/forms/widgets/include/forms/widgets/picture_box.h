@@ -11,12 +11,21 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 
+class QWindow;
+
 namespace forms {
+
+namespace detail {
+class ShmSurface;
+}
 
 class PictureBox : public QWidget {
 public:
@@ -69,6 +78,7 @@ public:
   std::function<void()> onMouseDown;
 
 protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -77,7 +87,12 @@ protected:
 
 private:
   void BindSurface();
+  QImage NewSurface(int width, int height);
   void Present(const gdi::RECT& dirty);
+  // Sends the rectangle to the X server straight from the surface; false when it must go
+  // through a repaint (no shared segment, a widget above it, the window not shown, ...).
+  bool PutOnServer(const QRect& rect);
+  bool CoveredOrClipped(const QRect& rect) const;
 
   user::HWND hwnd_ = 0;
   gdi::HDC hdc_ = 0;
@@ -85,6 +100,11 @@ private:
   gdi::HFONT originalFont_ = 0;
   std::string face_ = "Arial";
   QImage surface_;
+  std::shared_ptr<detail::ShmSurface> shm_;  // where surface_ lives, on an X server with MIT-SHM
+  const uchar* shmBits_ = nullptr;
+  // Sent to the server past Qt's backing store: painted there before an expose shows the store.
+  QRegion stale_;
+  QPointer<QWindow> watchedWindow_;
   gdi::COLORREF backColor_ = gdi::RGB(0, 0, 0);
   bool autoRedraw_ = false;
   int eventsIntervalMs_ = -1;  // below 0: no events while drawing
