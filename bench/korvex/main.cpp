@@ -1,8 +1,9 @@
 // bench-korvex: decompression speed of KORVEX's decoders against anchors measured in the same
 // run, in processor time (best of several runs). Prints one line per comparison with the ratio
 // (above 1 means KORVEX is faster).
-//   inflate   our Inflate vs zlib's inflate (and zlib + crc32) on the deflate streams of a corpus
-//             of 50+ MB made here
+//   inflate   our Inflate vs zlib's inflate and libdeflate's whole-buffer decompressor, each with
+//             its crc32, on the deflate streams of a corpus of 50+ MB made here; the three run in
+//             turn in each round and the ratio is the median of the rounds' ratios
 //   explode   our Explode vs `unzip -tq` on an archive built from the imploded entries of the
 //             shared legacy archives
 //   unshrink  the same for the shrunk entries
@@ -11,6 +12,7 @@
 //   test      `korvex test` vs `unzip -tq` on an archive of 100,000 small entries
 #include <fcntl.h>
 #include <unistd.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -91,6 +93,28 @@ void Report(const char* what, double oursSeconds, double anchorSeconds, const ch
               anchor, megabytes / anchorSeconds, anchorSeconds / oursSeconds);
 }
 
+bool LibdeflateInflate(libdeflate_decompressor* d, const Stream& s, std::vector<uint8_t>& out) {
+  std::size_t produced = 0;
+  libdeflate_result rc =
+      libdeflate_deflate_decompress(d, s.deflated.data(), s.deflated.size(), out.data(), s.size, &produced);
+  return rc == LIBDEFLATE_SUCCESS && produced == s.size && libdeflate_crc32(0, out.data(), s.size) == s.crc;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Speeds in MB/s and the median ratio (anchor time / our time) of the rounds.
+void ReportPaired(const char* what, const std::vector<double>& ours, const std::vector<double>& anchor,
+                  const char* anchorName, double megabytes) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < ours.size(); ++i) ratios.push_back(anchor[i] / ours[i]);
+  std::printf("%-9s korvex %8.1f MB/s   %-22s %8.1f MB/s   ratio %.2f\n", what, megabytes / Median(ours),
+              anchorName, megabytes / Median(anchor), Median(ratios));
+}
+
 void BenchInflate(const std::vector<CorpusFile>& corpus, int level) {
   std::vector<Stream> streams;
   std::size_t total = 0, compressed = 0, largest = 0;
@@ -102,25 +126,37 @@ void BenchInflate(const std::vector<CorpusFile>& corpus, int level) {
   }
   std::vector<uint8_t> out(largest);
   bool ok = true;
-  double zlibOnly = BestSeconds(5, [&] {
-    for (const auto& s : streams) ok &= ZlibInflate(s, out, false);
-  });
-  double zlibCrc = BestSeconds(5, [&] {
-    for (const auto& s : streams) ok &= ZlibInflate(s, out, true);
-  });
   korvex::ExtractionIo io;
-  double ours = BestSeconds(5, [&] {
-    for (const auto& s : streams) {
-      // A few bytes follow the data, as the next header does in an archive.
-      korvex::MemoryInput input(s.deflated.data(), s.deflated.size());
-      ok &= KorvexDecode(io, input, 8, 0, static_cast<uint32_t>(s.deflated.size()), static_cast<uint32_t>(s.size), s.crc);
-    }
-  });
+  libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+  constexpr int kRounds = 7;
+  std::vector<double> zlibTimes, libdeflateTimes, ourTimes;
+  for (int round = 0; round < kRounds; ++round) {
+    zlibTimes.push_back(BestSeconds(1, [&] {
+      for (const auto& s : streams) ok &= ZlibInflate(s, out, true);
+    }));
+    libdeflateTimes.push_back(BestSeconds(1, [&] {
+      for (const auto& s : streams) ok &= LibdeflateInflate(decompressor, s, out);
+    }));
+    ourTimes.push_back(BestSeconds(1, [&] {
+      for (const auto& s : streams) {
+        korvex::MemoryInput input(s.deflated.data(), s.deflated.size());
+        ok &= KorvexDecode(io, input, 8, 0, static_cast<uint32_t>(s.deflated.size()), static_cast<uint32_t>(s.size),
+                           s.crc);
+      }
+    }));
+  }
+  libdeflate_free_decompressor(decompressor);
   double mb = static_cast<double>(total) / 1e6;
-  std::printf("inflate corpus: %zu files, %.1f MB, deflated at level %d to %.1f MB\n", corpus.size(), mb, level,
-              static_cast<double>(compressed) / 1e6);
-  Report("inflate", ours, zlibOnly, "zlib inflate", mb);
-  Report("inflate", ours, zlibCrc, "zlib inflate + crc32", mb);
+  std::printf("inflate corpus: %zu files, %.1f MB, deflated at level %d to %.1f MB; median of %d rounds\n",
+              corpus.size(), mb, level, static_cast<double>(compressed) / 1e6, kRounds);
+  ReportPaired("inflate", ourTimes, zlibTimes, "zlib + crc32", mb);
+  ReportPaired("inflate", ourTimes, libdeflateTimes, "libdeflate + crc32", mb);
+  std::vector<double> ratios;
+  for (int i = 0; i < kRounds; ++i) ratios.push_back(libdeflateTimes[i] / ourTimes[i]);
+  double ratio = Median(ratios);
+  char verdict[32] = "PASS";
+  if (ratio < 1.0) std::snprintf(verdict, sizeof verdict, "%.2fx of it", ratio);
+  std::printf("inflate   goal: at least libdeflate's speed (>= 1.00x): %s\n", verdict);
   if (!ok) std::printf("inflate: a stream did not decode to its CRC\n");
 }
 
