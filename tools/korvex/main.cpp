@@ -420,9 +420,11 @@ std::vector<std::vector<EntryJob>> PlanParallel(const std::string& name, const E
   return groups;
 }
 
-// Whether some entry's file is already there, so that the question may be asked.
-bool AnyTargetExists(const std::vector<std::vector<EntryJob>>& groups, const std::string& target, bool junk) {
+// Whether the overwrite question may come up: some entry's file is already there, or the
+// archive names a path twice.
+bool MayAsk(const std::vector<std::vector<EntryJob>>& groups, const std::string& target, bool junk) {
   for (const auto& g : groups) {
+    if (g.size() > 1) return true;
     std::optional<std::string> below = korvex::EntryPathBelowTarget(g.front().central.name, !junk);
     std::error_code ec;
     if (below && !below->empty() && below->back() != '/' && fs::symlink_status(target + *below, ec).type() != fs::file_type::not_found)
@@ -466,10 +468,10 @@ int Extract(const std::vector<std::string>& args) {
   unsigned threads = o.threads != 0 ? o.threads : DefaultThreads();
   if (threads > 1) {
     std::vector<std::vector<EntryJob>> groups = PlanParallel(name, o, info);
-    bool mayAsk = o.policy == Overwrite::Ask && AnyTargetExists(groups, target, o.junk);
+    bool mayAsk = o.policy == Overwrite::Ask && MayAsk(groups, target, o.junk);
     if (groups.size() > 1 && !mayAsk)
       parallel.emplace(std::move(groups), threads,
-                       WorkerSettings{name, target, QuestionFor(o.policy), static_cast<uint8_t>(o.junk ? 0 : 1)});
+                       WorkerSettings{name, target, QuestionFor(o.policy), ReportProgress, static_cast<uint8_t>(o.junk ? 0 : 1)});
   }
   std::vector<Failure> failures;
   uint64_t number = 0, written = 0, selected = 0;

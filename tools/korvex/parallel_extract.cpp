@@ -2,6 +2,8 @@
 
 #include <sched.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 
@@ -10,6 +12,42 @@
 #include "state.h"
 
 namespace korvex_host {
+namespace {
+
+// The progress of the entry the host waits for goes on to the host's report function; the
+// other workers' is only counted, so that the entry's line starts from what is already done.
+std::mutex progressMutex;
+std::atomic<uint64_t> awaitedEntry{0};
+std::atomic<ZipReportFunc> forwardTo{nullptr};
+thread_local uint64_t runningEntry = 0;
+thread_local int64_t writtenSoFar = 0;
+thread_local bool shown = false;
+
+void ReportAwaited(const char* name, ZipEntryRec* rec, int32_t total, int32_t written) {
+  bool start = total == 0 && written == 0 && (name == nullptr || name[0] == '\0');
+  bool block = !start && total >= 0 && written >= 0;
+  if (start) {
+    writtenSoFar = 0;
+    shown = false;
+  } else if (block) {
+    writtenSoFar += written;
+  }
+  ZipReportFunc report = forwardTo.load();
+  if (report == nullptr || runningEntry != awaitedEntry.load()) return;
+  std::lock_guard lock(progressMutex);
+  if (!shown) {
+    shown = true;
+    report("", rec, 0, 0);
+    if (start) return;
+    if (block) {
+      report(name, rec, total, static_cast<int32_t>(writtenSoFar));
+      return;
+    }
+  }
+  report(name, rec, total, written);
+}
+
+}  // namespace
 
 ParallelExtraction::ParallelExtraction(std::vector<std::vector<EntryJob>> groups, unsigned threads,
                                        WorkerSettings settings)
@@ -27,6 +65,8 @@ ParallelExtraction::ParallelExtraction(std::vector<std::vector<EntryJob>> groups
     for (const auto& job : g) slotOf_[job.number] = slot++;
   results_.resize(count);
   done_.assign(count, false);
+  forwardTo = settings_.report;
+  awaitedEntry = 0;
   threads = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(groups_.size())));
   for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
 }
@@ -34,6 +74,7 @@ ParallelExtraction::ParallelExtraction(std::vector<std::vector<EntryJob>> groups
 ParallelExtraction::~ParallelExtraction() {
   Stop();
   for (auto& t : workers_) t.join();
+  forwardTo = nullptr;
 }
 
 bool ParallelExtraction::Has(uint64_t number) const {
@@ -42,6 +83,10 @@ bool ParallelExtraction::Has(uint64_t number) const {
 
 EntryResult ParallelExtraction::Wait(uint64_t number) {
   std::size_t slot = slotOf_[number];
+  {
+    std::lock_guard progress(progressMutex);
+    awaitedEntry = number;
+  }
   std::unique_lock lock(mutex_);
   finished_.wait(lock, [&] { return done_[slot]; });
   return results_[slot];
@@ -60,6 +105,7 @@ void ParallelExtraction::Stop() {
 void ParallelExtraction::Work() {
   korvex::LibraryState from;
   from.questionFunc = settings_.question;
+  from.reportFunc = ReportAwaited;
   from.recurseDirs = settings_.recurseDirs;
   from.waitCursor = korvex::State().waitCursor;
   from.arrowCursor = korvex::State().arrowCursor;
@@ -78,6 +124,7 @@ void ParallelExtraction::Work() {
 void ParallelExtraction::RunGroup(std::size_t group) {
   for (const EntryJob& job : groups_[group]) {
     EntryResult r;
+    runningEntry = job.number;
     if (!Interrupted()) {
       ResetLastAnswer();
       errno = 0;

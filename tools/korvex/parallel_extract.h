@@ -32,6 +32,8 @@ struct EntryResult {
 struct WorkerSettings {
   std::string zipName, target;
   ZipQuestionFunc question = nullptr;  // must not ask anyone: workers answer at once
+  // Shown the progress of the entry the host waits for (only that one, one thread at a time).
+  ZipReportFunc report = nullptr;
   uint8_t recurseDirs = 1;
 };
 
