@@ -304,13 +304,26 @@ void BenchExtract(const std::vector<CorpusFile>& corpus, const fs::path& korvexP
     threaded.push_back(WallSeconds({korvexProgram.string(), "extract", archive.string(), "-d", outB.string(), "-o", "-q"},
                                    statusC, outB));
   }
+  // The last round's trees hold the same files with the same bytes.
+  std::size_t differing = 0, checked = 0;
+  for (const auto& p : fs::recursive_directory_iterator(outA)) {
+    if (!p.is_regular_file()) continue;
+    ++checked;
+    fs::path other = outB / fs::relative(p.path(), outA);
+    if (!fs::is_regular_file(other) || ReadFile(p.path().string()) != ReadFile(other.string())) ++differing;
+  }
+  std::size_t oursFiles = 0;
+  TreeBytes(outB, oursFiles);
+  if (differing != 0 || oursFiles != checked)
+    std::printf("extract: the trees differ: %zu of %zu files, %zu files from korvex\n", differing, checked, oursFiles);
   fs::remove_all(outA);
   fs::remove_all(outB);
   if (statusA != 0 || statusB != 0 || statusC != 0)
     std::printf("extract: unzip exited %d, korvex exited %d and %d\n", statusA, statusB, statusC);
   double mb = static_cast<double>(total) / 1e6;
-  std::printf("extract mixed tree: %zu files, %.1f MB, archive %.1f MB; wall clock, median of %d rounds\n", files, mb,
-              static_cast<double>(fs::file_size(archive)) / 1e6, kRounds);
+  std::printf("extract mixed tree: %zu files, %.1f MB, archive %.1f MB; wall clock, median of %d rounds; %s\n", files,
+              mb, static_cast<double>(fs::file_size(archive)) / 1e6, kRounds,
+              differing == 0 && oursFiles == checked ? "same bytes on disk as unzip" : "TREES DIFFER");
   ReportPaired("extract", serial, unzip, "unzip -q (--threads 1)", mb);
   char anchor[48];
   std::snprintf(anchor, sizeof anchor, "unzip -q (%u threads)", DefaultThreadCount());
