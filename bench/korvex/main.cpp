@@ -1,16 +1,20 @@
 // bench-korvex: decompression speed of KORVEX's decoders against anchors measured in the same
 // run, in processor time (best of several runs). Prints one line per comparison with the ratio
 // (above 1 means KORVEX is faster).
-//   inflate   our Inflate vs zlib's inflate (and zlib + crc32) on the deflate streams of a corpus
-//             of 50+ MB made here
+//   inflate   our Inflate vs zlib's inflate and libdeflate's whole-buffer decompressor, each with
+//             its crc32, on the deflate streams of a corpus of 50+ MB made here; the three run in
+//             turn in each round and the ratio is the median of the rounds' ratios
 //   explode   our Explode vs `unzip -tq` on an archive built from the imploded entries of the
 //             shared legacy archives
 //   unshrink  the same for the shrunk entries
-//   extract   `korvex extract` vs `unzip -q -d` on a deflated archive of the corpus, when the
-//             korvex program sits beside this one
+//   extract   `korvex extract` (one thread and one per processor) vs `unzip -q -d` on a mixed
+//             tree (sources, photos, the corpus) archived by zip, when the korvex program sits
+//             beside this one
 //   test      `korvex test` vs `unzip -tq` on an archive of 100,000 small entries
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -91,6 +95,35 @@ void Report(const char* what, double oursSeconds, double anchorSeconds, const ch
               anchor, megabytes / anchorSeconds, anchorSeconds / oursSeconds);
 }
 
+bool LibdeflateInflate(libdeflate_decompressor* d, const Stream& s, std::vector<uint8_t>& out) {
+  std::size_t produced = 0;
+  libdeflate_result rc =
+      libdeflate_deflate_decompress(d, s.deflated.data(), s.deflated.size(), out.data(), s.size, &produced);
+  return rc == LIBDEFLATE_SUCCESS && produced == s.size && libdeflate_crc32(0, out.data(), s.size) == s.crc;
+}
+
+unsigned DefaultThreadCount() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return 1;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Speeds in MB/s and the median ratio (anchor time / our time) of the rounds.
+void ReportPaired(const char* what, const std::vector<double>& ours, const std::vector<double>& anchor,
+                  const char* anchorName, double megabytes) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < ours.size(); ++i) ratios.push_back(anchor[i] / ours[i]);
+  std::printf("%-9s korvex %8.1f MB/s   %-22s %8.1f MB/s   ratio %.2f\n", what, megabytes / Median(ours),
+              anchorName, megabytes / Median(anchor), Median(ratios));
+}
+
 void BenchInflate(const std::vector<CorpusFile>& corpus, int level) {
   std::vector<Stream> streams;
   std::size_t total = 0, compressed = 0, largest = 0;
@@ -102,25 +135,37 @@ void BenchInflate(const std::vector<CorpusFile>& corpus, int level) {
   }
   std::vector<uint8_t> out(largest);
   bool ok = true;
-  double zlibOnly = BestSeconds(5, [&] {
-    for (const auto& s : streams) ok &= ZlibInflate(s, out, false);
-  });
-  double zlibCrc = BestSeconds(5, [&] {
-    for (const auto& s : streams) ok &= ZlibInflate(s, out, true);
-  });
   korvex::ExtractionIo io;
-  double ours = BestSeconds(5, [&] {
-    for (const auto& s : streams) {
-      // A few bytes follow the data, as the next header does in an archive.
-      korvex::MemoryInput input(s.deflated.data(), s.deflated.size());
-      ok &= KorvexDecode(io, input, 8, 0, static_cast<uint32_t>(s.deflated.size()), static_cast<uint32_t>(s.size), s.crc);
-    }
-  });
+  libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+  constexpr int kRounds = 7;
+  std::vector<double> zlibTimes, libdeflateTimes, ourTimes;
+  for (int round = 0; round < kRounds; ++round) {
+    zlibTimes.push_back(BestSeconds(1, [&] {
+      for (const auto& s : streams) ok &= ZlibInflate(s, out, true);
+    }));
+    libdeflateTimes.push_back(BestSeconds(1, [&] {
+      for (const auto& s : streams) ok &= LibdeflateInflate(decompressor, s, out);
+    }));
+    ourTimes.push_back(BestSeconds(1, [&] {
+      for (const auto& s : streams) {
+        korvex::MemoryInput input(s.deflated.data(), s.deflated.size());
+        ok &= KorvexDecode(io, input, 8, 0, static_cast<uint32_t>(s.deflated.size()), static_cast<uint32_t>(s.size),
+                           s.crc);
+      }
+    }));
+  }
+  libdeflate_free_decompressor(decompressor);
   double mb = static_cast<double>(total) / 1e6;
-  std::printf("inflate corpus: %zu files, %.1f MB, deflated at level %d to %.1f MB\n", corpus.size(), mb, level,
-              static_cast<double>(compressed) / 1e6);
-  Report("inflate", ours, zlibOnly, "zlib inflate", mb);
-  Report("inflate", ours, zlibCrc, "zlib inflate + crc32", mb);
+  std::printf("inflate corpus: %zu files, %.1f MB, deflated at level %d to %.1f MB; median of %d rounds\n",
+              corpus.size(), mb, level, static_cast<double>(compressed) / 1e6, kRounds);
+  ReportPaired("inflate", ourTimes, zlibTimes, "zlib + crc32", mb);
+  ReportPaired("inflate", ourTimes, libdeflateTimes, "libdeflate + crc32", mb);
+  std::vector<double> ratios;
+  for (int i = 0; i < kRounds; ++i) ratios.push_back(libdeflateTimes[i] / ourTimes[i]);
+  double ratio = Median(ratios);
+  char verdict[32] = "PASS";
+  if (ratio < 1.0) std::snprintf(verdict, sizeof verdict, "%.2fx of it", ratio);
+  std::printf("inflate   goal: at least libdeflate's speed (>= 1.00x): %s\n", verdict);
   if (!ok) std::printf("inflate: a stream did not decode to its CRC\n");
 }
 
@@ -193,37 +238,102 @@ void BenchLegacy(const char* what, uint16_t method, const fs::path& dir) {
   if (!ok) std::printf("%s: an entry did not decode to its CRC\n", what);
 }
 
+// A tree of the kinds of files people unpack: this project's sources, photos (the shared test
+// pictures, four times over) and documents (the corpus), archived by Info-ZIP's zip.
+bool MakeMixedTree(const std::vector<CorpusFile>& corpus, const fs::path& tree) {
+  fs::path source = LUMI_SOURCE_DIR;
+  fs::create_directories(tree / "source");
+  fs::create_directories(tree / "photos");
+  for (const char* part : {"platform", "effects", "ziplib", "saver", "tools", "bench", "cmake"}) {
+    if (!fs::exists(source / part)) continue;
+    fs::copy(source / part, tree / "source" / part, fs::copy_options::recursive);
+  }
+  fs::path pictures = fs::path(LUMI_TESTDATA_DIR) / "pictures";
+  for (int copy = 0; copy < 4 && fs::exists(pictures); ++copy)
+    fs::copy(pictures, tree / "photos" / ("set" + std::to_string(copy)), fs::copy_options::recursive);
+  fs::create_directories(tree / "documents");
+  for (const auto& f : corpus) WriteFile((tree / "documents" / f.name).string(), f.bytes);
+  return true;
+}
+
+std::size_t TreeBytes(const fs::path& tree, std::size_t& files) {
+  std::size_t total = 0;
+  files = 0;
+  for (const auto& p : fs::recursive_directory_iterator(tree))
+    if (p.is_regular_file()) {
+      total += p.file_size();
+      ++files;
+    }
+  return total;
+}
+
+double WallSeconds(const std::vector<std::string>& argv, int& status, const fs::path& clear) {
+  fs::remove_all(clear);
+  double wall = 0;
+  BestProgramSeconds(1, argv, status, {}, &wall);
+  return wall;
+}
+
+// `korvex extract` (one thread, and one per processor) against `unzip -q -d` on the mixed tree,
+// by wall clock: the three run in turn in each round; the ratios are medians of the rounds'.
 void BenchExtract(const std::vector<CorpusFile>& corpus, const fs::path& korvexProgram, const fs::path& dir) {
   if (!fs::exists(korvexProgram)) {
     std::printf("extract   skipped: %s not built\n", korvexProgram.c_str());
     return;
   }
-  std::vector<RawEntry> entries;
-  std::size_t total = 0;
-  for (const auto& f : corpus) {
-    RawEntry e;
-    e.name = "corpus/" + f.name;
-    e.method = 8;
-    e.crc = korvex::Crc32(f.bytes.data(), f.bytes.size());
-    e.uncompressedSize = static_cast<uint32_t>(f.bytes.size());
-    e.data = RawDeflate(f.bytes, 6);
-    total += f.bytes.size();
-    entries.push_back(std::move(e));
+  fs::path tree = dir / "tree";
+  MakeMixedTree(corpus, tree);
+  std::size_t files = 0;
+  std::size_t total = TreeBytes(tree, files);
+  fs::path archive = dir / "mixed.zip";
+  int status = RunQuietly({"sh", "-c", "cd '" + tree.string() + "' && zip -qr -X '" + archive.string() + "' ."});
+  fs::remove_all(tree);
+  if (status != 0) {
+    std::printf("extract   skipped: zip exited with %d\n", status);
+    return;
   }
-  fs::path archive = dir / "corpus.zip";
-  WriteFile(archive.string(), WriteZip(entries));
   fs::path outA = dir / "unzip-out", outB = dir / "korvex-out";
-  int statusA = 0, statusB = 0;
-  double unzipWall = 0, oursWall = 0;
-  double unzip = BestProgramSeconds(3, {"unzip", "-q", "-o", "-d", outA.string(), archive.string()}, statusA,
-                                    [&] { fs::remove_all(outA); }, &unzipWall);
-  double ours = BestProgramSeconds(3, {korvexProgram.string(), "extract", archive.string(), "-d", outB.string(), "-o"},
-                                   statusB, [&] { fs::remove_all(outB); }, &oursWall);
-  if (statusA != 0 || statusB != 0) std::printf("extract: unzip exited %d, korvex exited %d\n", statusA, statusB);
+  constexpr int kRounds = 5;
+  std::vector<double> unzip, serial, threaded;
+  int statusA = 0, statusB = 0, statusC = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    unzip.push_back(WallSeconds({"unzip", "-q", "-o", "-d", outA.string(), archive.string()}, statusA, outA));
+    serial.push_back(WallSeconds({korvexProgram.string(), "extract", archive.string(), "-d", outB.string(), "-o",
+                                  "-q", "--threads", "1"},
+                                 statusB, outB));
+    threaded.push_back(WallSeconds({korvexProgram.string(), "extract", archive.string(), "-d", outB.string(), "-o", "-q"},
+                                   statusC, outB));
+  }
+  // The last round's trees hold the same files with the same bytes.
+  std::size_t differing = 0, checked = 0;
+  for (const auto& p : fs::recursive_directory_iterator(outA)) {
+    if (!p.is_regular_file()) continue;
+    ++checked;
+    fs::path other = outB / fs::relative(p.path(), outA);
+    if (!fs::is_regular_file(other) || ReadFile(p.path().string()) != ReadFile(other.string())) ++differing;
+  }
+  std::size_t oursFiles = 0;
+  TreeBytes(outB, oursFiles);
+  if (differing != 0 || oursFiles != checked)
+    std::printf("extract: the trees differ: %zu of %zu files, %zu files from korvex\n", differing, checked, oursFiles);
+  fs::remove_all(outA);
+  fs::remove_all(outB);
+  if (statusA != 0 || statusB != 0 || statusC != 0)
+    std::printf("extract: unzip exited %d, korvex exited %d and %d\n", statusA, statusB, statusC);
   double mb = static_cast<double>(total) / 1e6;
-  Report("extract", ours, unzip, "unzip -q -d", mb);
-  std::printf("extract   wall clock: korvex %.1f MB/s, unzip -q -d %.1f MB/s, ratio %.2f\n", mb / oursWall,
-              mb / unzipWall, unzipWall / oursWall);
+  std::printf("extract mixed tree: %zu files, %.1f MB, archive %.1f MB; wall clock, median of %d rounds; %s\n", files,
+              mb, static_cast<double>(fs::file_size(archive)) / 1e6, kRounds,
+              differing == 0 && oursFiles == checked ? "same bytes on disk as unzip" : "TREES DIFFER");
+  ReportPaired("extract", serial, unzip, "unzip -q (--threads 1)", mb);
+  char anchor[48];
+  std::snprintf(anchor, sizeof anchor, "unzip -q (%u threads)", DefaultThreadCount());
+  ReportPaired("extract", threaded, unzip, anchor, mb);
+  std::vector<double> ratios;
+  for (int i = 0; i < kRounds; ++i) ratios.push_back(unzip[i] / threaded[i]);
+  double ratio = Median(ratios);
+  char verdict[32] = "PASS";
+  if (ratio < 3.0) std::snprintf(verdict, sizeof verdict, "%.2fx", ratio);
+  std::printf("extract   goal: 3x faster than unzip -q with every processor (>= 3.00x): %s\n", verdict);
 }
 
 // `korvex test` against `unzip -tq` on an archive of 100,000 small deflated entries in 500

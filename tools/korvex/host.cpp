@@ -1,6 +1,7 @@
 #include "host.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <signal.h>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 
 #include <user/user.h>
 
@@ -20,7 +22,8 @@ namespace korvex_host {
 namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
-bool escapeSeen = false;
+std::atomic<bool> escapeSeen{false};
+std::mutex inputMutex;  // entries extracted on several threads each look for Escape
 bool rawInput = false;
 termios savedTerminal{};
 std::string currentEntry;
@@ -29,7 +32,7 @@ int64_t entrySize = 0;
 bool lineOpen = false;
 timespec lastDraw{};
 bool entryLines = false;
-uint8_t lastAnswer = kAnswerNone;
+thread_local uint8_t lastAnswer = kAnswerNone;  // per thread: one entry at a time on each
 std::map<uint32_t, const EntryInfo*> entriesByOffset;
 struct PendingLine {
   bool set = false;
@@ -60,6 +63,7 @@ void SetRaw(bool raw) {
 
 bool EscapeWaiting() {
   if (!rawInput) return false;
+  std::lock_guard lock(inputMutex);
   char buf[64];
   ssize_t n;
   while ((n = read(STDIN_FILENO, buf, sizeof buf)) > 0) {

@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "host.h"
 #include "korvex.h"
 #include "masks.h"
+#include "parallel_extract.h"
 
 using namespace korvex_host;
 namespace fs = std::filesystem;
@@ -33,7 +36,7 @@ namespace {
 const char* kUsage =
     "usage: korvex list ARCHIVE\n"
     "       korvex test ARCHIVE\n"
-    "       korvex extract ARCHIVE [-d DIR] [-j] [-o|-n] [-q|-qq] [MASK...] [-x MASK...]\n"
+    "       korvex extract ARCHIVE [-d DIR] [-j] [-o|-n] [-q|-qq] [--threads N] [MASK...] [-x MASK...]\n"
     "       korvex sfx STUB ARCHIVE OUT [--user-data FILE]\n"
     "       korvex unsfx SELF [ZIP]\n"
     "       korvex version\n";
@@ -313,6 +316,7 @@ struct ExtractOptions {
   bool junk = false;
   int quiet = 0;
   Overwrite policy = Overwrite::Ask;
+  unsigned threads = 0;  // 0: one per processor
 };
 
 // 0 = parsed, else the exit status of a usage error.
@@ -327,6 +331,16 @@ int ParseExtract(const std::vector<std::string>& args, ExtractOptions& o) {
     else if (a == "-q") o.quiet = std::max(o.quiet, 1);
     else if (a == "-qq") o.quiet = 2;
     else if (a == "-x") excluding = true;
+    else if (a == "--threads" || a.rfind("--threads=", 0) == 0) {
+      std::string value = a == "--threads" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(10);
+      char* end = nullptr;
+      unsigned long n = std::strtoul(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || n < 1 || n > 1024) {
+        std::fprintf(stderr, "korvex: --threads takes a number from 1 to 1024\n");
+        return Usage();
+      }
+      o.threads = static_cast<unsigned>(n);
+    }
     else if (!a.empty() && a[0] == '-' && a != "-") return Usage();
     else if (o.archive.empty()) o.archive = a;
     else if (excluding) o.selection.exclude.push_back(a);
@@ -362,6 +376,63 @@ std::string EntryLine(const korvex::CentralEntry& e, const std::string& path) {
   return line;
 }
 
+std::string ParentOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/', path.size() >= 2 ? path.size() - 2 : 0);
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string WithoutSlash(std::string path) {
+  while (!path.empty() && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// The entries that the walk below will extract, grouped for the workers: entries that write the
+// same path share a group, in directory order. Empty when the archive must be extracted serially:
+// when one entry's file is another's folder the outcome depends on their order.
+std::vector<std::vector<EntryJob>> PlanParallel(const std::string& name, const ExtractOptions& o,
+                                                const ArchiveInfo& info) {
+  std::vector<std::vector<EntryJob>> groups;
+  std::map<std::string, std::size_t> groupOf;
+  std::set<std::string> folders;
+  Selection selection = o.selection;
+  ZipEntryRec rec{};
+  uint64_t number = 0;
+  for (int16_t r = korvex::FirstInZip(name, 0, 0, rec); r == 0; r = korvex::NextInZip(rec)) {
+    ++number;
+    const korvex::CentralEntry& e = *korvex::CurrentCentralEntry(rec);
+    if (!selection.Selects(e.name)) continue;
+    const EntryInfo* inspected = number <= info.entries.size() ? &info.entries[number - 1] : nullptr;
+    std::optional<std::string> below = korvex::EntryPathBelowTarget(e.name, !o.junk);
+    if (e.HasNul() || !below || (inspected != nullptr && inspected->localMethodDiffers)) continue;
+    std::string key = WithoutSlash(*below);
+    for (std::string p = ParentOf(*below); !p.empty(); p = ParentOf(p)) folders.insert(p);
+    if (!below->empty() && below->back() == '/') folders.insert(key);
+    auto [it, added] = groupOf.emplace(key, groups.size());
+    if (added) groups.emplace_back();
+    groups[it->second].push_back(EntryJob{number, rec, e});
+  }
+  korvex::CloseZip(rec);
+  for (const auto& [key, group] : groupOf) {
+    const EntryJob& job = groups[group].front();
+    bool folderEntry = !job.central.name.empty() && job.central.name.back() == '/';
+    if (folders.count(key) != 0 && (!folderEntry || groups[group].size() > 1)) return {};
+  }
+  return groups;
+}
+
+// Whether the overwrite question may come up: some entry's file is already there, or the
+// archive names a path twice.
+bool MayAsk(const std::vector<std::vector<EntryJob>>& groups, const std::string& target, bool junk) {
+  for (const auto& g : groups) {
+    if (g.size() > 1) return true;
+    std::optional<std::string> below = korvex::EntryPathBelowTarget(g.front().central.name, !junk);
+    std::error_code ec;
+    if (below && !below->empty() && below->back() != '/' && fs::symlink_status(target + *below, ec).type() != fs::file_type::not_found)
+      return true;
+  }
+  return false;
+}
+
 // Entries are extracted one by one as FILEUNZIP extracts them (inside the target, links never
 // followed, a file replaced only once its CRC checks), but a failing entry is reported and the
 // rest still extracted, as unzip does.
@@ -390,6 +461,18 @@ int Extract(const std::vector<std::string>& args) {
   SETZIPREPORTFUNC(ReportProgress);
   SETZIPQUESTIONFUNC(QuestionFor(o.policy));
   InstallCancelKeys();
+  // With more than one thread the entries are extracted ahead on workers and the walk below
+  // only collects their results. A question must reach the user in order, so an extraction
+  // that may ask one runs serially.
+  std::optional<ParallelExtraction> parallel;
+  unsigned threads = o.threads != 0 ? o.threads : DefaultThreads();
+  if (threads > 1) {
+    std::vector<std::vector<EntryJob>> groups = PlanParallel(name, o, info);
+    bool mayAsk = o.policy == Overwrite::Ask && MayAsk(groups, target, o.junk);
+    if (groups.size() > 1 && !mayAsk)
+      parallel.emplace(std::move(groups), threads,
+                       WorkerSettings{name, target, QuestionFor(o.policy), ReportProgress, static_cast<uint8_t>(o.junk ? 0 : 1)});
+  }
   std::vector<Failure> failures;
   uint64_t number = 0, written = 0, selected = 0;
   for (int16_t r = 0; r == 0; r = korvex::NextInZip(rec)) {
@@ -417,13 +500,25 @@ int Extract(const std::vector<std::string>& args) {
       std::fprintf(stderr, "korvex: warning: stripped absolute path spec from %s\n", shown.c_str());
       outcome.Raise(kWarning);
     }
-    ResetLastAnswer();
-    errno = 0;
-    int32_t result = korvex::ExtractBelowTarget(rec, 0, name, target);
-    int savedErrno = errno;
+    int32_t result;
+    int savedErrno;
+    uint8_t answer;
+    if (parallel && parallel->Has(number)) {
+      EntryResult done = parallel->Wait(number);
+      if (!done.run) break;
+      result = done.code;
+      savedErrno = done.savedErrno;
+      answer = done.lastAnswer;
+    } else {
+      ResetLastAnswer();
+      errno = 0;
+      result = korvex::ExtractBelowTarget(rec, 0, name, target);
+      savedErrno = errno;
+      answer = LastAnswer();
+    }
     EndProgressLine();
     if (result == 0) {
-      if (LastAnswer() == kAnswerSkip) continue;
+      if (answer == kAnswerSkip) continue;
       ++written;
       if (o.quiet == 0 && !(o.junk && !e.name.empty() && e.name.back() == '/'))
         std::printf("%s\n", EntryLine(e, ShownPath(o.dir, *below)).c_str());
@@ -433,6 +528,7 @@ int Extract(const std::vector<std::string>& args) {
     outcome.Raise(StatusFor(result, savedErrno));
     if (result == KORVEX_E_CANCELLED || result == KORVEX_E_ABORTED || Interrupted()) break;
   }
+  parallel.reset();
   bool stopped = rec.Buffer != 0;
   korvex::CloseZip(rec);
   RestoreInput();

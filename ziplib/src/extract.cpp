@@ -25,8 +25,10 @@ namespace {
 
 constexpr uint32_t kStaleBusyMs = 30000;
 
+// One per thread: threads that extract beside each other (each under its own library state)
+// never share a window; a single-threaded host sees one, as before.
 ExtractionIo& Io() {
-  static ExtractionIo io;
+  thread_local ExtractionIo io;
   return io;
 }
 
@@ -172,7 +174,7 @@ class IoLease {
   ExtractionIo& Get() const { return *io_; }
 
  private:
-  static inline bool sharedInUse_ = false;
+  static inline thread_local bool sharedInUse_ = false;
   bool shared_ = false;
   std::unique_ptr<ExtractionIo> own_;
   ExtractionIo* io_ = nullptr;

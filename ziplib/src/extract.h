@@ -28,6 +28,10 @@ inline constexpr int32_t kPassedOver = INT32_MIN;
 // be used (a ".." component, a NUL), else UNZIPFILE's code (an invalid block header as -4).
 int32_t ExtractBelowTarget(const ZipEntryRec& rec, int64_t offset, const std::string& zipName,
                            const std::string& target);
+// The same for an entry whose directory record the caller holds (`central`, may be null): for
+// callers that extract entries away from the walk that found them, on other threads.
+int32_t ExtractBelowTarget(const ZipEntryRec& rec, const CentralEntry* central, int64_t offset,
+                           const std::string& zipName, const std::string& target);
 // TargetDir with its closing '/', the current folder when empty.
 std::string TargetFolder(const std::string& targetDir);
 int32_t FileUnzip(int64_t offset, int64_t endPos, const std::string& mask, const std::string& zipName,

@@ -59,11 +59,15 @@ int32_t HandleEntry(const ZipEntryRec& rec, int64_t offset, const std::string& m
 
 int32_t ExtractBelowTarget(const ZipEntryRec& rec, int64_t offset, const std::string& zipName,
                            const std::string& target) {
+  return ExtractBelowTarget(rec, CurrentCentralEntry(rec), offset, zipName, target);
+}
+
+int32_t ExtractBelowTarget(const ZipEntryRec& rec, const CentralEntry* central, int64_t offset,
+                           const std::string& zipName, const std::string& target) {
   LibraryState& s = State();
   s.currentEntry = rec;
-  std::string name = FullEntryName(rec);
+  std::string name = central != nullptr ? central->name : FullEntryName(rec);
   // The directory's own offset: the record's 32 bits cannot hold one past 4 GB (ZIP64).
-  const CentralEntry* central = CurrentCentralEntry(rec);
   uint64_t stored = central != nullptr ? central->headerOffset : static_cast<uint32_t>(rec.HeaderOffset);
   int64_t headerOffset = static_cast<int64_t>(stored) + offset;
   bool recurse = s.recurseDirs != 0;

@@ -46,7 +46,7 @@ int EnterFolder(int dir, const std::string& name, bool create, bool follow) {
 
 // A name for the new data beside the file it will replace, hidden and unlikely to be taken.
 std::string TemporaryName() {
-  static std::mt19937_64 rng{std::random_device{}()};
+  thread_local std::mt19937_64 rng{std::random_device{}()};
   char buf[40];
   std::snprintf(buf, sizeof buf, ".korvex-%016llx.part", static_cast<unsigned long long>(rng()));
   return buf;

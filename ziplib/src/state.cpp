@@ -6,10 +6,28 @@
 
 namespace korvex {
 
+namespace {
+thread_local LibraryState* threadState = nullptr;
+}  // namespace
+
 LibraryState& State() {
   static LibraryState state;
-  return state;
+  return threadState != nullptr ? *threadState : state;
 }
+
+ThreadStateScope::ThreadStateScope(const LibraryState& from) : previous_(threadState) {
+  state_.reportProc = from.reportProc;
+  state_.reportFunc = from.reportFunc;
+  state_.questionFunc = from.questionFunc;
+  state_.currentEntry = from.currentEntry;
+  state_.overwriteAll = from.overwriteAll;
+  state_.recurseDirs = from.recurseDirs;
+  state_.waitCursor = from.waitCursor;
+  state_.arrowCursor = from.arrowCursor;
+  threadState = &state_;
+}
+
+ThreadStateScope::~ThreadStateScope() { threadState = previous_; }
 
 void StartLibrary() {
   LibraryState& s = State();

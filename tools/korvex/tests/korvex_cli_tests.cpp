@@ -8,7 +8,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -636,3 +638,86 @@ TEST(QuestionCli, AnswersOnTheTerminalAndTheCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every file and folder below `root` with its type, permissions, modification time and bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+  std::map<std::string, std::string> seen;
+  for (const auto& p : fs::recursive_directory_iterator(root)) {
+    struct stat st {};
+    lstat(p.path().c_str(), &st);
+    std::string line = std::to_string(st.st_mode);
+    if (S_ISREG(st.st_mode)) {
+      auto bytes = ReadBytes(p.path().string());
+      line += " " + std::to_string(st.st_mtime) + " " + std::string(bytes.begin(), bytes.end());
+    }
+    seen[fs::relative(p.path(), root).string()] = line;
+  }
+  return seen;
+}
+
+}  // namespace
+
+// Entries extracted on several threads give the serial run's files, times, permissions, lines,
+// messages and status: for a tree made by zip, and for an archive that names one path twice
+// (the last one wins), holds a damaged entry, and uses one entry's file as another's folder.
+TEST(ThreadsCli, SameTreeAndOutputAsTheSerialRun) {
+  TempDir dir;
+  TempDir src;
+  for (int i = 0; i < 60; ++i) {
+    fs::path file = src.Path() / ("d" + std::to_string(i % 7)) / ("s" + std::to_string(i % 3)) / ("f" + std::to_string(i));
+    fs::create_directories(file.parent_path());
+    WriteBytes(file, SampleBytes(static_cast<size_t>(i) * 997 % 70000, static_cast<uint32_t>(i)));
+  }
+  std::string made = dir.Str("made.zip");
+  ASSERT_EQ(RunShell("cd " + Quote(src.Str()) + " && zip -qr " + Quote(made) + " ."), 0);
+
+  ZipSpec spec;
+  ZipEntrySpec damaged = Entry("k/damaged.txt", SampleBytes(20000, 3));
+  std::vector<uint8_t> tail = LocalRecord(damaged);
+  spec.entries = {Entry("k/twice.txt", Data("first")), Entry("k/a.txt", SampleBytes(50000, 1)),
+                  damaged, Entry("k/twice.txt", Data("second"), 0), Entry("k/b.txt", SampleBytes(9000, 2))};
+  std::vector<uint8_t> bytes = BuildZip(spec);
+  // Flip a byte in the middle of the damaged entry's data.
+  auto at = std::search(bytes.begin(), bytes.end(), tail.begin(), tail.end());
+  ASSERT_NE(at, bytes.end());
+  at[30 + 13 + 100] ^= 0x55;
+  std::string hostile = dir.Str("hostile.zip");
+  WriteBytes(hostile, bytes);
+  ZipSpec crossing;
+  crossing.entries = {Entry("k/file/inside.txt", Data("x")), Entry("k/file", Data("a file")),
+                      Entry("k/c.txt", Data("c"))};
+  std::string crossed = dir.Str("crossed.zip");
+  WriteBytes(crossed, BuildZip(crossing));
+
+  // Without -o the second "k/twice.txt" meets the first one and the question comes up.
+  std::vector<std::pair<std::string, std::string>> runsOf = {{made, ""}, {hostile, " -o"}, {hostile, ""}, {crossed, ""}};
+  for (const auto& [zip, options] : runsOf) {
+    std::map<std::string, std::string> trees[2];
+    Output runs[2];
+    const char* threads[2] = {"1", "8"};
+    for (int i = 0; i < 2; ++i) {
+      std::string out = dir.Str("out");
+      fs::remove_all(out);
+      runs[i] = Capture("cd " + Quote(dir.Str()) + " && " + kKorvex + " extract " + Quote(zip) + " -d out --threads " + threads[i] + options);
+      trees[i] = Snapshot(out);
+    }
+    EXPECT_EQ(runs[0].status, runs[1].status) << zip;
+    EXPECT_EQ(runs[0].out, runs[1].out) << zip;
+    EXPECT_EQ(runs[0].err, runs[1].err) << zip;
+    EXPECT_EQ(trees[0], trees[1]) << zip;
+    EXPECT_GE(trees[0].size(), 3u) << zip;
+  }
+}
+
+TEST(ThreadsCli, CountMustBeAPositiveNumber) {
+  TempDir dir;
+  std::string zip = dir.Str("a.zip");
+  ASSERT_EQ(MakeZipWithPython(zip, {{"a.txt", "a"}}), 0);
+  for (const char* bad : {"0", "x", "-1", ""}) {
+    Output r = Capture(kKorvex + " extract " + Quote(zip) + " -d " + Quote(dir.Str("o")) + " --threads '" + bad + "'");
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_NE(r.err.find("--threads takes a number"), std::string::npos) << bad;
+  }
+}

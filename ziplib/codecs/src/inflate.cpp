@@ -315,12 +315,18 @@ class Inflater {
     const uint32_t* dist = codes.dist;
     int16_t result = kKeepGoing;
 
-    while (in <= inLimit && out <= outLimit) {
+    // Each step starts with the register refilled and the first table entry already looked up:
+    // a match's entry for the next symbol is fetched before its bytes are copied, so the
+    // lookup and the copy overlap.
+    auto refill = [&] {
       bits |= Load64(in) << count;
       in += (63 - count) >> 3;
       count |= 56;
-
-      uint32_t e = litlen[bits & Mask(kLitlenBits)];
+    };
+    // The caller saw room for one step; the first one is taken whatever the refill read.
+    refill();
+    uint32_t e = litlen[bits & Mask(kLitlenBits)];
+    do {
       if (EntryOp(e) == kOpLiteral) {
         bits >>= EntryBits(e);
         count -= EntryBits(e);
@@ -331,9 +337,15 @@ class Inflater {
           bits >>= EntryBits(e);
           count -= EntryBits(e);
           *out++ = static_cast<uint8_t>(EntryValue(e));
+          refill();
+          e = litlen[bits & Mask(kLitlenBits)];
           continue;
         }
-        if (count < 48) continue;  // room for a match symbol comes with the next refill
+        if (count < 48) {  // room for a match symbol comes with the next refill
+          refill();
+          e = litlen[bits & Mask(kLitlenBits)];
+          continue;
+        }
       }
       if (IsLink(e)) {
         bits >>= kLitlenBits;
@@ -345,6 +357,8 @@ class Inflater {
       count -= EntryBits(e);
       if (op == kOpLiteral) {
         *out++ = static_cast<uint8_t>(EntryValue(e));
+        refill();
+        e = litlen[bits & Mask(kLitlenBits)];
         continue;
       }
       if (op <= 13) {
@@ -367,13 +381,15 @@ class Inflater {
         unsigned distance = EntryValue(e) + static_cast<unsigned>(bits & Mask(op));
         bits >>= op;
         count -= op;
+        refill();
+        e = litlen[bits & Mask(kLitlenBits)];
         CopyMatch(out, distance, length);
         out += length;
         continue;
       }
       result = op == kOpEndOfBlock ? kDecodeOk : kDecodeBadData;
       break;
-    }
+    } while (in <= inLimit && out <= outLimit);
 
     // Give back the whole bytes the register read ahead, so the reader is where a byte-wise
     // reader would be. Bytes it held from before the last refill are not in this block; they

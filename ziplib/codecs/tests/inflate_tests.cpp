@@ -2,6 +2,10 @@
 // corners of the format and each result code.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "bit_writer.h"
 #include "decode_run.h"
 #include "zlib_streams.h"
@@ -246,6 +250,82 @@ TEST(Inflate, BadStreamsGiveTheirResultCodes) {
   DecodeOptions atEndOfFile;
   atEndOfFile.following = {};
   EXPECT_EQ(RunDecoder(Inflate, {}, atEndOfFile).result, kDecodeInputEnded);
+}
+
+// ---- against zlib's inflate ------------------------------------------------------------------
+
+// zlib's own decoding of a raw deflate stream.
+std::vector<uint8_t> ZlibInflate(const std::vector<uint8_t>& stream, std::size_t expected) {
+  z_stream z{};
+  inflateInit2(&z, -15);
+  std::vector<uint8_t> out(expected + 1);
+  z.next_in = const_cast<Bytef*>(stream.data());
+  z.avail_in = static_cast<uInt>(stream.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  int rc = inflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  inflateEnd(&z);
+  EXPECT_EQ(rc, Z_STREAM_END);
+  return out;
+}
+
+// Matches of every copy class (the overlapping short distances, 8 and 16 bytes apart, far ones
+// up to the whole window) and lengths around the copy widths, behind 40000 random literals so
+// that the far ones reach across the window's wrap; then literals that end the stream at each
+// offset of the last input bytes, where the careful loop takes over.
+TEST(Inflate, MatchesOfEveryDistanceAndLengthAgreeWithZlib) {
+  std::vector<unsigned> distances;
+  for (unsigned d = 1; d <= 40; ++d) distances.push_back(d);
+  for (unsigned p = 64; p <= 32768; p *= 2)
+    for (unsigned d : {p - 1, p, p + 1})
+      if (d <= 32768) distances.push_back(d);
+  const unsigned lengths[] = {3, 4, 7, 8, 9, 15, 16, 17, 31, 32, 33, 100, 257, 258};
+  std::vector<uint8_t> prefix = RandomBytes(40000, 7);
+  for (unsigned tail = 0; tail < 24; tail += 5) {
+    SCOPED_TRACE(testing::Message() << "tail " << tail);
+    BitWriter w;
+    w.Bits(1, 1).Bits(1, 2);
+    std::size_t produced = 0;
+    for (uint8_t b : prefix) FixedSymbol(w, b), ++produced;
+    for (unsigned d : distances)
+      for (unsigned length : lengths) FixedMatch(w, length, d), produced += length;
+    for (unsigned i = 0; i < tail; ++i) FixedSymbol(w, 'a' + i), ++produced;
+    FixedSymbol(w, 256);
+    std::vector<uint8_t> stream = w.Finish();
+    std::vector<uint8_t> expected = ZlibInflate(stream, produced);
+    ASSERT_EQ(expected.size(), produced);
+    DecodeRun run = InflateBytes(stream);
+    ASSERT_EQ(run.result, kDecodeOk);
+    ASSERT_EQ(run.output, expected);
+    ExpectFlushBlocks(run, produced);
+  }
+}
+
+// Real files (the shared test pictures) and text, deflated by zlib at
+// several levels, cut to sizes around the window and the input block, decode as zlib decodes them.
+TEST(Inflate, RealFilesAgreeWithZlib) {
+  std::vector<Sample> samples = {{"text", SampleText(200000, 9)}};
+  std::filesystem::path pictures = std::filesystem::path(LUMI_TESTDATA_DIR) / "pictures";
+  if (std::filesystem::exists(pictures)) {
+    for (const auto& p : std::filesystem::recursive_directory_iterator(pictures)) {
+      if (!p.is_regular_file() || samples.size() >= 12) continue;
+      std::ifstream in(p.path(), std::ios::binary);
+      samples.push_back({"picture", std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {})});
+    }
+  }
+  for (const auto& sample : samples) {
+    for (std::size_t cut : {std::size_t{32767}, std::size_t{32768}, std::size_t{65537}, sample.data.size()}) {
+      std::vector<uint8_t> data(sample.data.begin(), sample.data.begin() + std::min(cut, sample.data.size()));
+      for (int level : {1, 6, 9}) {
+        SCOPED_TRACE(testing::Message() << sample.name << " " << data.size() << " level " << level);
+        std::vector<uint8_t> stream = ZlibDeflate(data, level);
+        DecodeRun run = InflateBytes(stream);
+        ASSERT_EQ(run.result, kDecodeOk);
+        ASSERT_EQ(run.output, ZlibInflate(stream, data.size()));
+      }
+    }
+  }
 }
 
 }  // namespace
