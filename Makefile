@@ -6,7 +6,7 @@ JOBS       ?= $(shell nproc)
 WERROR     := $(if $(CI),ON,OFF)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build run run-setup test asan test-asan fuzz fuzz-long bench clean
+.PHONY: all deps configure build run run-setup test asan test-asan fuzz fuzz-long bench install package clean
 
 all: build
 
@@ -48,6 +48,15 @@ fuzz-long: fuzz
 
 bench: build
 	@scripts/run-benchmarks $(BUILD)
+
+# Installs into PREFIX (default /usr/local; DESTDIR for a staging folder).
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, build/lumivane-pro_<version>_<arch>.deb.
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -217,7 +217,9 @@ void BenchMetafileBudget(const std::filesystem::path& scratch) {
 }
 
 void BenchSamples() {
-  const std::filesystem::path root = std::filesystem::path(LUMI_TESTDATA_DIR) / "pictures";
+  // The real files of other programs; without them, the stand-ins the build made.
+  std::filesystem::path root = std::filesystem::path(LUMI_TESTDATA_DIR) / "pictures";
+  if (!std::filesystem::exists(root)) root = std::filesystem::path(LUMI_MADE_TESTDATA_DIR) / "pictures";
   if (!std::filesystem::exists(root)) {
     std::printf("no sample pictures at %s\n", root.c_str());
     return;
@@ -227,7 +229,7 @@ void BenchSamples() {
     if (entry.is_regular_file() && entry.path().extension() != ".png" && entry.path().extension() != ".md")
       files.push_back(entry.path());
   std::sort(files.begin(), files.end());
-  std::printf("\nSample pictures decoded from memory (best of %d)\n", g_rounds);
+  std::printf("\nSample pictures in %s decoded from memory (best of %d)\n", root.c_str(), g_rounds);
   std::printf("  %-34s %-14s %11s %10s %9s\n", "file", "type", "size", "ms", "MP/s");
   for (const auto& file : files) {
     std::ifstream in(file, std::ios::binary);

@@ -197,9 +197,17 @@ void StartDrip(const EffectFrame& f) {
   f.CopyWhole(A, B);
 }
 
+// A holds what the screen shows from the start on, so a frame changes only where its stamp lands:
+// that strip is shown. A stamp wholly outside the rectangle changes nothing; its frame is still
+// shown, with one pixel that stays the same.
 void DripStamp(const EffectFrame& f, int y, int sy) {
   f.Copy(A, 0, y, f.width, f.grain, N, 0, sy);
-  f.CopyWhole(S, A);
+  const int top = std::max(y, 0), bottom = std::min(y + int(f.grain), int(f.height));
+  if (bottom > top) {
+    f.Copy(S, 0, top, f.width, bottom - top, A, 0, top);
+  } else {
+    f.Copy(S, 0, 0, 1, 1, A, 0, 0);
+  }
   f.Wait();
 }
 

@@ -59,19 +59,20 @@ int RunCheck(ProgramState& state, const std::vector<std::string>& arguments, std
     err << box.text << "\n";
     return box.defaultAnswer();
   });
-  int error = ReadShow(state);
+  // The report goes out while the show is read, so that a long show never sits in memory whole.
+  ShowReportWriter report(state, path, parsed.json ? ShowReportWriter::Format::Json : ShowReportWriter::Format::Text,
+                          out);
+  int error = ReadShowRows(state, [&report](Slide& row) {
+    ValidateRow(row);
+    report.Row(row);
+  });
   forms::SetMsgBoxHandler(std::move(previous));
-  ValidateShow(state);
 
   if (error == forms::err::InvalidFileFormat) err << "lumivpro --check: " << path << " is not a slide show\n";
   // A damaged file (error 62) still leaves what could be read, which is reported, but the check
   // does not pass; every other error means the file was not read.
   if (error != 0 && error != 62) return 1;
-  ShowReport report = MakeShowReport(state, path);
-  if (parsed.json)
-    WriteJsonReport(report, state.show, out);
-  else
-    WriteTextReport(report, state.show, out);
+  report.Finish();
   return error == 0 ? 0 : 1;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// `lumivpro --check [FILE.lvd] [--json]`: reads a show as the player would (ReadShow, then
-// ValidateShow) and prints the header and every slide, with the pictures and sounds it would
+// `lumivpro --check [FILE.lvd] [--json]`: reads a show as the player would (the rows ReadShow
+// and ValidateShow give, one at a time) and prints the header and every slide, with the pictures and sounds it would
 // look for and whether they exist. Messages ReadShow would show in a box go to standard error.
 // It writes nothing. Exit code 0 when the file was read, 1 when it could not be or was damaged
 // (what could be read of a damaged file is reported all the same).

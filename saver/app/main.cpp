@@ -7,6 +7,8 @@
 #include <app/display_check.h>
 #include <app/program_options.h>
 #include <app/state.h>
+#include <host/hosted_process.h>
+#include <host/show_switches.h>
 
 #include <QApplication>
 
@@ -24,6 +26,7 @@ int main(int argc, char** argv) {
     std::cerr << saver::kNoDisplayMessage << "\n";
     return 1;
   }
+  if (saver::ParseShowSwitches(arguments).hosted) saver::PrepareHostedProcess();
   std::optional<saver::NoDisplayGuard> noDisplay(std::in_place);
   QApplication application(argc, argv);
   noDisplay.reset();

@@ -61,4 +61,15 @@ std::string FindProgramFolder(const std::string& executable, bool create) {
   return userFolder(create);
 }
 
+std::string FindDemoShow(const std::string& executable) {
+  std::string program = executable.empty() ? executablePath() : executable;
+  if (program.empty()) return {};
+  const fs::path prefix = fs::path(program).parent_path().parent_path();
+  for (const fs::path& demo : {prefix / "share/lumivpro/demo/Demo.lvd", prefix / "demo/Demo.lvd"}) {
+    std::error_code ec;
+    if (fs::is_regular_file(demo, ec)) return demo.lexically_normal().string();
+  }
+  return {};
+}
+
 }  // namespace saver

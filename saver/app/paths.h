@@ -21,4 +21,9 @@ std::string WithTrailingSeparator(std::string folder);
 // `create` false the per-user folder is named but not made (for commands that write nothing).
 std::string FindProgramFolder(const std::string& executable = {}, bool create = true);
 
+// The demo show that comes with the program: <prefix>/share/lumivpro/demo/Demo.lvd for a
+// program installed in <prefix>/bin, or demo/Demo.lvd beside bin/ in a build tree. Empty when
+// neither is there. `executable` as for FindProgramFolder.
+std::string FindDemoShow(const std::string& executable = {});
+
 }  // namespace saver

@@ -15,9 +15,9 @@ namespace saver {
 namespace {
 
 // Options a mode of the program reads itself (the check, and the switches of the hosted show).
-constexpr std::array<std::string_view, 10> kModeOptions = {
+constexpr std::array<std::string_view, 11> kModeOptions = {
     "--check", "--root", "-root", "--window-id", "-window-id", "--folder", "--recursive", "--shuffle", "--effect",
-    "--start-at"};
+    "--start-at", "--delay"};
 
 bool isModeOption(std::string_view argument) {
   return std::find(kModeOptions.begin(), kModeOptions.end(), argument) != kModeOptions.end();
@@ -27,11 +27,15 @@ bool isModeOption(std::string_view argument) {
 
 void WriteUsage(std::ostream& out) {
   out << "usage: lumivpro [/s [SHOW.lvd] | /c]\n"
+         "       lumivpro [/s | --root | --window-id ID] [SHOW.lvd | --folder DIR|PACK.zip [--recursive]]\n"
+         "                [--shuffle [SEED]] [--effect N] [--start-at N] [--delay SECONDS]\n"
          "       lumivpro --check [SHOW.lvd] [--json]\n"
          "       lumivpro --help | --version\n"
          "\n"
          "  /s [SHOW.lvd]  play the show full screen: the one named, else the current one\n"
          "  /c             open the setup window (so does no argument at all)\n"
+         "  --root, --window-id ID\n"
+         "                 draw into a screen saver host's window (XSCREENSAVER_WINDOW, or ID)\n"
          "  --check        read a show as the player would and report what it would find;\n"
          "                 --json prints the report as JSON (no display needed)\n"
          "  -h, --help     print this text\n"

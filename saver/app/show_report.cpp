@@ -52,16 +52,17 @@ std::string pictureText(const SlideFiles& files) {
 
 const char* onOff(int16_t flag) { return flag ? "on" : "off"; }
 
-void writeHeader(const ShowReport& report, const ShowHeader& h, std::ostream& out) {
-  out << "Show: " << report.path << "\n"
+void writeTextHeader(const std::string& path, const std::string& midi, bool midiFound, const ShowHeader& h,
+                     std::ostream& out) {
+  out << "Show: " << path << "\n"
       << "Description: " << h.Description << "\n"
       << "Slide delay: " << h.SlideDelay << " ms\n"
       << "UseTransitions " << onOff(h.UseTransitions) << "  UseOverlay " << onOff(h.UseOverlay) << "  PlayWaves "
       << onOff(h.PlayWaves) << "  PlayMidi " << onOff(h.PlayMidi) << "  MidiRepeat " << onOff(h.MidiRepeat) << "\n";
-  if (report.midi.empty())
+  if (midi.empty())
     out << "Midi: (none)\n";
   else
-    out << "Midi: " << report.midi << " (" << foundText(report.midiFound) << ")\n";
+    out << "Midi: " << midi << " (" << foundText(midiFound) << ")\n";
 }
 
 void writeSlide(std::size_t row, const SlideFiles& files, const Slide& s, std::ostream& out) {
@@ -148,11 +149,6 @@ std::string asUtf8(const std::string& text) {
   return out;
 }
 
-void writeJsonList(const std::vector<std::string>& items, std::ostream& out) {
-  out << "[";
-  for (std::size_t i = 0; i < items.size(); ++i) out << (i ? ", " : "") << JsonString(items[i]);
-  out << "]";
-}
 
 }  // namespace
 
@@ -170,63 +166,129 @@ std::string ResolveSlideFile(const std::string& folder, const std::string& name,
   return path;
 }
 
-ShowReport MakeShowReport(const ProgramState& state, const std::string& path) {
-  ShowReport report;
-  report.path = path;
-  const ShowHeader& h = state.show.header;
-  if (!h.MidiFile.empty()) {
-    report.midi = ResolveSlideFile(h.MidiFolder, h.MidiFile, state.programFolder);
-    report.midiFound = isFile(report.midi);
+SlideFiles FindSlideFiles(const Slide& s, const std::string& programFolder) {
+  SlideFiles files;
+  // A slide that names no picture at all is skipped by the player: nothing is missing.
+  files.picture = ResolveSlideFile(s[field::ImagePath], s[field::ImageFile], programFolder);
+  if (NamesNoFile(files.picture)) files.picture.clear();
+  files.pictureFound = isFile(files.picture);
+  if (!files.pictureFound && !files.picture.empty())
+    files.pictureLooked = PlacesLookedAt(s[field::ImagePath], s[field::ImageFile], programFolder);
+  if (!s[field::WaveFile].empty()) {
+    files.sound = BuildPath(s[field::WavePath], s[field::WaveFile]);
+    files.soundFound = isFile(files.sound);
   }
-  const auto& rows = state.show.slides;
-  for (std::size_t row = 0; row < ShowRowCount(state.show); ++row) {
-    const Slide& s = rows[row];
-    SlideFiles files;
-    // A slide that names no picture at all is skipped by the player: nothing is missing.
-    files.picture = ResolveSlideFile(s[field::ImagePath], s[field::ImageFile], state.programFolder);
-    if (NamesNoFile(files.picture)) files.picture.clear();
-    files.pictureFound = isFile(files.picture);
-    if (!files.pictureFound && !files.picture.empty()) {
-      report.missingPictures.push_back(files.picture);
-      files.pictureLooked = PlacesLookedAt(s[field::ImagePath], s[field::ImageFile], state.programFolder);
-    }
-    if (!s[field::WaveFile].empty()) {
-      files.sound = BuildPath(s[field::WavePath], s[field::WaveFile]);
-      files.soundFound = isFile(files.sound);
-      if (!files.soundFound) report.missingSounds.push_back(files.sound);
-    }
-    report.slides.push_back(std::move(files));
-  }
-  return report;
+  return files;
 }
 
-void WriteTextReport(const ShowReport& report, const Show& show, std::ostream& out) {
-  writeHeader(report, show.header, out);
-  for (std::size_t row = 0; row < report.slides.size(); ++row) writeSlide(row, report.slides[row], show.slides[row], out);
-  out << report.slides.size() << " slides, " << report.missingPictures.size() << " missing pictures, "
-      << report.missingSounds.size() << " missing sounds\n";
+// The missing files in the order the slides name them. Each name is kept as the length of the
+// part it shares with the name before it and the rest, so the names of one folder cost little
+// more than what tells them apart.
+class ShowReportWriter::Missing {
+public:
+  void add(const std::string& name) {
+    std::size_t shared = 0;
+    while (shared < name.size() && shared < last_.size() && name[shared] == last_[shared]) ++shared;
+    appendNumber(shared);
+    appendNumber(name.size() - shared);
+    bytes_.append(name, shared);
+    last_ = name;
+    ++count_;
+  }
+  std::size_t size() const { return count_; }
+
+  void write(std::ostream& out) const {
+    out << "[";
+    std::string name;
+    for (std::size_t at = 0, i = 0; i < count_; ++i) {
+      std::size_t shared = readNumber(at), rest = readNumber(at);
+      name.resize(shared);
+      name.append(bytes_, at, rest);
+      at += rest;
+      out << (i ? ", " : "") << JsonString(name);
+    }
+    out << "]";
+  }
+
+private:
+  void appendNumber(std::size_t n) {
+    for (; n >= 0x80; n >>= 7) bytes_ += char(0x80 | (n & 0x7F));
+    bytes_ += char(n);
+  }
+  std::size_t readNumber(std::size_t& at) const {
+    std::size_t n = 0;
+    for (int shift = 0;; shift += 7) {
+      unsigned char byte = static_cast<unsigned char>(bytes_[at++]);
+      n |= std::size_t(byte & 0x7F) << shift;
+      if (byte < 0x80) return n;
+    }
+  }
+
+  std::string bytes_, last_;
+  std::size_t count_ = 0;
+};
+
+ShowReportWriter::ShowReportWriter(const ProgramState& state, std::string path, Format format, std::ostream& out)
+    : state_(state), path_(std::move(path)), format_(format), out_(out), pictures_(std::make_unique<Missing>()),
+      sounds_(std::make_unique<Missing>()) {}
+
+ShowReportWriter::~ShowReportWriter() = default;
+
+void ShowReportWriter::writeHeader() {
+  if (headerWritten_) return;
+  headerWritten_ = true;
+  const ShowHeader& h = state_.show.header;
+  std::string midi;
+  if (!h.MidiFile.empty()) midi = ResolveSlideFile(h.MidiFolder, h.MidiFile, state_.programFolder);
+  const bool midiFound = !midi.empty() && isFile(midi);
+  if (format_ == Format::Text) {
+    writeTextHeader(path_, midi, midiFound, h, out_);
+    return;
+  }
+  out_ << "{\"file\": " << JsonString(path_) << ",\n \"header\": {"
+       << "\"Description\": " << JsonString(h.Description) << ", \"MidiFolder\": " << JsonString(h.MidiFolder)
+       << ", \"MidiFile\": " << JsonString(h.MidiFile) << ", \"SlideDelay\": " << h.SlideDelay
+       << ", \"UseOverlay\": " << jsonFlag(h.UseOverlay) << ", \"PlayWaves\": " << jsonFlag(h.PlayWaves)
+       << ", \"PlayMidi\": " << jsonFlag(h.PlayMidi) << ", \"MidiRepeat\": " << jsonFlag(h.MidiRepeat)
+       << ", \"UseTransitions\": " << jsonFlag(h.UseTransitions) << "},\n \"rows\": [";
 }
 
-void WriteJsonReport(const ShowReport& report, const Show& show, std::ostream& out) {
-  const ShowHeader& h = show.header;
-  out << "{\"file\": " << JsonString(report.path) << ",\n \"header\": {"
-      << "\"Description\": " << JsonString(h.Description) << ", \"MidiFolder\": " << JsonString(h.MidiFolder)
-      << ", \"MidiFile\": " << JsonString(h.MidiFile) << ", \"SlideDelay\": " << h.SlideDelay
-      << ", \"UseOverlay\": " << jsonFlag(h.UseOverlay) << ", \"PlayWaves\": " << jsonFlag(h.PlayWaves)
-      << ", \"PlayMidi\": " << jsonFlag(h.PlayMidi) << ", \"MidiRepeat\": " << jsonFlag(h.MidiRepeat)
-      << ", \"UseTransitions\": " << jsonFlag(h.UseTransitions) << "},\n \"rows\": [";
-  for (std::size_t row = 0; row < show.slides.size(); ++row) {
-    out << (row ? ",\n  {" : "\n  {");
+void ShowReportWriter::walk(const Slide& row) {
+  SlideFiles files = FindSlideFiles(row, state_.programFolder);
+  if (!files.pictureFound && !files.picture.empty()) pictures_->add(files.picture);
+  if (!files.sound.empty() && !files.soundFound) sounds_->add(files.sound);
+  if (format_ == Format::Text) writeSlide(walked_, files, row, out_);
+  ++walked_;
+}
+
+void ShowReportWriter::Row(const Slide& row) {
+  writeHeader();
+  if (held_) walk(*held_);
+  if (format_ == Format::Json) {
+    out_ << (rows_ ? ",\n  {" : "\n  {");
     for (std::size_t f = 0; f < kSlideFields; ++f)
-      out << (f ? ", " : "") << "\"" << FieldName(f) << "\": " << jsonValue(f, show.slides[row][f]);
-    out << "}";
+      out_ << (f ? ", " : "") << "\"" << FieldName(f) << "\": " << jsonValue(f, row[f]);
+    out_ << "}";
   }
-  out << "],\n \"count\": " << report.slides.size() << ",\n \"missing\": {\"pictures\": " << report.missingPictures.size()
-      << ", \"sounds\": " << report.missingSounds.size() << ", \"picturePaths\": ";
-  writeJsonList(report.missingPictures, out);
-  out << ", \"soundPaths\": ";
-  writeJsonList(report.missingSounds, out);
-  out << "}}\n";
+  ++rows_;
+  held_ = row;
+}
+
+void ShowReportWriter::Finish() {
+  writeHeader();
+  if (held_ && !IsSpareRow(*held_)) walk(*held_);
+  held_.reset();
+  if (format_ == Format::Text) {
+    out_ << walked_ << " slides, " << pictures_->size() << " missing pictures, " << sounds_->size()
+         << " missing sounds\n";
+    return;
+  }
+  out_ << "],\n \"count\": " << walked_ << ",\n \"missing\": {\"pictures\": " << pictures_->size()
+       << ", \"sounds\": " << sounds_->size() << ", \"picturePaths\": ";
+  pictures_->write(out_);
+  out_ << ", \"soundPaths\": ";
+  sounds_->write(out_);
+  out_ << "}}\n";
 }
 
 std::string JsonString(const std::string& text) {

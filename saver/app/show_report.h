@@ -1,14 +1,17 @@
 #pragma once
 // What the player will see of a show: the files each slide names, whether they exist, and the
 // report of the check command in text or as JSON.
+#include <show/show.h>
+
 #include <iosfwd>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace saver {
 
 struct ProgramState;
-struct Show;
 
 // The file a slide's folder and name stand for, as the player looks for it: the folder and name
 // when a file of that name is there, otherwise the name in the program folder.
@@ -25,18 +28,41 @@ struct SlideFiles {
   bool soundFound = false;
 };
 
-struct ShowReport {
-  std::string path;  // the data file read
-  std::string midi;  // the background music file, empty when the show names none
-  bool midiFound = false;
-  std::vector<SlideFiles> slides;  // the rows the player walks (ShowRowCount)
-  std::vector<std::string> missingPictures;
-  std::vector<std::string> missingSounds;
-};
+// The files a slide names, as the player looks for them.
+SlideFiles FindSlideFiles(const Slide& slide, const std::string& programFolder);
 
-ShowReport MakeShowReport(const ProgramState& state, const std::string& path);
-void WriteTextReport(const ShowReport& report, const Show& show, std::ostream& out);
-void WriteJsonReport(const ShowReport& report, const Show& show, std::ostream& out);
+// The check's report, written while the show is read: the header before the first row, each row
+// as it comes (in JSON every row of the table, in text the rows the player walks, ShowRowCount),
+// then the counts. It holds one row and the names of the missing files, with the part each
+// shares with the one before it stored once, so a long show is reported in little more memory
+// than a short one.
+class ShowReportWriter {
+public:
+  enum class Format { Text, Json };
+  // `state` gives the show's header (read before the first row) and the program folder.
+  ShowReportWriter(const ProgramState& state, std::string path, Format format, std::ostream& out);
+  ~ShowReportWriter();
+  ShowReportWriter(const ShowReportWriter&) = delete;
+  ShowReportWriter& operator=(const ShowReportWriter&) = delete;
+
+  void Row(const Slide& row);
+  // After the last row.
+  void Finish();
+
+private:
+  class Missing;
+  void writeHeader();
+  void walk(const Slide& row);
+
+  const ProgramState& state_;
+  std::string path_;
+  Format format_;
+  std::ostream& out_;
+  bool headerWritten_ = false;
+  std::size_t rows_ = 0, walked_ = 0;
+  std::optional<Slide> held_;  // the last row given, which is walked unless it is a spare last row
+  std::unique_ptr<Missing> pictures_, sounds_;
+};
 
 // Text as a JSON string literal. Text that is not UTF-8 is read as the Windows character set,
 // which is what data files made on the old platform hold.

@@ -13,11 +13,16 @@
 #include <forms/error_numbers.h>
 #include <forms/msgbox.h>
 #include <forms/trap.h>
+#include <host/run_show.h>
+#include <host/show_switches.h>
+#include <host/sound_owner.h>
 #include <show/show_file.h>
 #include <user/user.h>
 
 #include <QApplication>
 #include <QGuiApplication>
+
+#include <filesystem>
 
 namespace saver {
 namespace {
@@ -35,6 +40,32 @@ void restorePointer() {
   user::SetCursor(user::LoadCursor(user::IDC_ARROW));
   if (qApp)
     while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+}
+
+bool isFile(const std::string& path) {
+  std::error_code ec;
+  return !NamesNoFile(path) && std::filesystem::is_regular_file(path, ec);
+}
+
+constexpr const char* kNoShowToPlay =
+    "There is no slide show to play.  Start Lumivane Pro without /s to make a new show or open one, then start "
+    "the show again.";
+
+// With /s, no show named and no current show on disk, the demo show that comes with the program
+// plays. False when there is none either: the user is told how to make a show.
+bool chooseShowToPlay(ProgramState& state, const std::string& executable) {
+  if (!state.commandLineDataFile.empty() || isFile(state.dataFile())) return true;
+  std::string demo = FindDemoShow(executable);
+  if (demo.empty()) {
+    forms::MsgBox(kNoShowToPlay, forms::MB_OK | forms::MB_ICONINFORMATION, kProductTitle);
+    return false;
+  }
+  // Named as on the command line, so the settings keep the user's own current show.
+  auto slash = demo.rfind('/');
+  state.commandLineDataFile = demo;
+  state.settings.DataFilePath = demo.substr(0, slash + 1);
+  state.settings.DataFileName = demo.substr(slash + 1);
+  return true;
 }
 
 }  // namespace
@@ -61,23 +92,31 @@ int RunProgram(ProgramState& state, const std::vector<std::string>& arguments, c
     QGuiApplication::setApplicationDisplayName(kProductTitle);
   });
 
+  const ShowSwitches switches = ParseShowSwitches(arguments);
   SingleInstance instance(QString::fromStdString(options.instanceName));
   bool anotherCopy = false;
-  trap([&] { anotherCopy = instance.AnotherCopyIsRunning(); });
+  if (!switches.hosted) trap([&] { anotherCopy = instance.AnotherCopyIsRunning(); });
   if (anotherCopy) return 0;
 
   PrepareState(state, arguments, options.executable);
+  bool showToPlay = true;
+  if (RequestsShow(state.commandLine)) trap([&] { showToPlay = chooseShowToPlay(state, options.executable); });
+  if (!showToPlay) {
+    trap([] { restorePointer(); });
+    return 1;
+  }
   trap([&] {
+    if (!switches.folder.empty() && !std::filesystem::exists(state.dataFile())) return;  // a folder show needs none
     ReadShow(state);
     ValidateShow(state);
   });
-  trap([&] { TakeOverVolumes(state); });
+  if (!switches.hosted || TakeSoundOwnership()) trap([&] { TakeOverVolumes(state); });
 
   int exitCode = 0;
   trap([&] {
-    if (RequestsShow(state.commandLine)) {
+    if (switches.RequestsShow() || RequestsShow(state.commandLine)) {
       restorePointer();
-      exitCode = RunPlayer();
+      exitCode = RunShow(state, switches);
     } else {
       restorePointer();
       if (RunSetup()) {

@@ -13,7 +13,10 @@ struct StartupOptions {
   std::string instanceName;  // the single-instance server name (empty: the per-user one)
 };
 
-// Runs the program on `arguments` (without the program name) and returns its exit code.
+// Runs the program on `arguments` (without the program name) and returns its exit code. "/s"
+// with no show named and no current show on disk plays the demo show that comes with the
+// program (FindDemoShow); when there is none, a message says how to make a show and the
+// exit code is 1.
 // Needs a QApplication.
 int RunProgram(ProgramState& state, const std::vector<std::string>& arguments, const StartupOptions& options = {});
 

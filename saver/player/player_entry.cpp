@@ -9,7 +9,7 @@
 
 namespace saver {
 
-void ShowPlayer(ProgramState& state) {
+void ShowPlayer(ProgramState& state, SlideFeed* feed) {
   forms::EnsureApplication();
   PlayerFlags& flags = Flags();
   flags.StartRow = 0;
@@ -18,6 +18,7 @@ void ShowPlayer(ProgramState& state) {
   flags.WaitBusy = false;
   {
     PlayerWindow window(state);
+    window.SetSlideFeed(feed);
     window.Load();
     forms::ShowModal(window);
   }

@@ -29,6 +29,8 @@ constexpr int kFirstTickMilliseconds = 100;
 // that a move ends the show at once, rarely enough that the frames keep their pace.
 constexpr int kEventsWhileDrawingMilliseconds = 15;
 constexpr const char* kLoadingText = "Loading Slideshow . . .";
+constexpr const char* kNothingToShowText =
+    "This slide show has no pictures to show.  Open the setup window to add slides to it.";
 
 }  // namespace
 
@@ -67,10 +69,12 @@ PlayerWindow::PlayerWindow(ProgramState& state, QWidget* parent)
   loadingLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
   loadingLabel_->setStyleSheet(QStringLiteral("QLabel { color: white; background: black; padding: 6px; }"));
   showPicture_->onMouseMove = [this](int x, int y) {
+    if (!OwnsInput()) return;
     if (x + showPicture_->x() < width() - 10 && y + showPicture_->y() < height() - 10) MotionCheck(x, y);
     CloseIfStopRequested();
   };
   showPicture_->onKeyDown = [this](int key) {
+    if (!OwnsInput()) return;
     MotionCheck(key, key);
     CloseIfStopRequested();
   };
@@ -91,12 +95,14 @@ WorkSurface& PlayerWindow::Work() {
 void PlayerWindow::Load() {
   forms::Trap trap({forms::err::DivisionByZero, forms::err::TypeMismatch}, ReportError);
   trap([&] {
+    if (stage_) return stage_->Place(*this);
     QScreen* screen = QGuiApplication::primaryScreen();
     Cover(screen ? screen->geometry() : QRect(0, 0, 640, 480));
     // Asks the window manager, where there is one, to keep panels and docks below the show.
     setWindowState(windowState() | Qt::WindowFullScreen);
   });
-  if (!state_.settings.ClearDesk) trap([&] { CaptureDesktop(); });
+  if (stage_) trap([&] { stage_->PaintBackdrop(*this); });
+  else if (!state_.settings.ClearDesk) trap([&] { CaptureDesktop(); });
   trap([&] { forms::DoEvents(); });
   trap([&] {
     showTimer_.SetEnabled(false);
@@ -109,7 +115,7 @@ void PlayerWindow::Load() {
     lastRow_ = state_.show.SlideCount();
     firstTick_ = true;
   });
-  trap([&] { HidePointer(); });
+  if (OwnsInput()) trap([&] { HidePointer(); });
 }
 
 void PlayerWindow::CaptureDesktop() {
@@ -164,9 +170,20 @@ void PlayerWindow::FirstActivation() {
   Flags().StopRequested = false;
   trap([&] { user::SetCursor(user::LoadCursor(user::IDC_ARROW)); });
   if (firstTick_) OpenShowMusic(state_, [this](const std::string& text) { ShowLoadingText(text); });
+  // No slide would ever take the loading text away.
+  if (firstTick_ && !HasPictureSlide(state_.show)) ShowLoadingText(kNothingToShowText);
   trap([&] { forms::DoEvents(); });
   showTimer_.SetEnabled(true);
   showPicture_->setFocus();
+}
+
+void PlayerWindow::Start() {
+  if (!activated_) FirstActivation();
+}
+
+void PlayerWindow::Restart() {
+  currentSlide_ = Flags().StartRow - 1;
+  showTimer_.SetInterval(kFirstTickMilliseconds);
 }
 
 void PlayerWindow::TimerTick() {
@@ -180,7 +197,7 @@ void PlayerWindow::TimerTick() {
       showTimer_.SetInterval(*interval);
   });
   if (Flags().StopRequested) return;
-  currentSlide_ = currentSlide_ <= lastRow_ - 1 ? currentSlide_ + 1 : 0;
+  currentSlide_ = feed_ ? feed_->NextRow(currentSlide_) : currentSlide_ <= lastRow_ - 1 ? currentSlide_ + 1 : 0;
   inTick_ = true;
   trap([&] { PlaySlide(*this, currentSlide_); });
   inTick_ = false;
@@ -203,13 +220,18 @@ void PlayerWindow::CloseIfStopRequested() {
 }
 
 void PlayerWindow::mouseMoveEvent(QMouseEvent* event) {
+  if (!OwnsInput()) return;
   QPoint p = event->position().toPoint();
   if (showStarted_ && p.x() < width() - 2 && p.y() < height() - 2) MotionCheck(p.x(), p.y());
   CloseIfStopRequested();
 }
 
-void PlayerWindow::mousePressEvent(QMouseEvent*) { close(); }
-void PlayerWindow::keyPressEvent(QKeyEvent*) { close(); }
+void PlayerWindow::mousePressEvent(QMouseEvent*) {
+  if (OwnsInput()) close();
+}
+void PlayerWindow::keyPressEvent(QKeyEvent*) {
+  if (OwnsInput()) close();
+}
 
 void PlayerWindow::ShowLoadingText(const std::string& text) {
   loadingLabel_->setText(QString::fromStdString(text));
@@ -225,7 +247,7 @@ void PlayerWindow::WindowLost() {
 }
 
 bool PlayerWindow::PasswordLetsClose() {
-  if (lost_ || !state_.settings.PwdEnabled || !showStarted_) return true;
+  if (lost_ || !OwnsInput() || !state_.settings.PwdEnabled || !showStarted_) return true;
   forms::Trap trap;
   trap([&] {
     ShowPointer();
@@ -268,7 +290,7 @@ void PlayerWindow::closeEvent(QCloseEvent* event) {
       UnloadWorkSurface();
   });
   trap([&] { CloseShowSound(state_); });
-  trap([&] {
+  if (OwnsInput()) trap([&] {
     ShowPointer();
     forms::DoEvents();
   });

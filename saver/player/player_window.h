@@ -38,6 +38,28 @@ struct PictureRect {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
+class PlayerWindow;
+
+// Where the show is drawn. Without a stage the player is our own full-screen window: it covers
+// the screen, copies the desktop and owns the input (pointer and keys end the show, the password,
+// the hidden pointer). A stage is a window that a host program owns; the host owns input there.
+class ShowStage {
+public:
+  virtual ~ShowStage() = default;
+  virtual void Place(PlayerWindow& window) = 0;          // in place of covering the screen
+  virtual void PaintBackdrop(PlayerWindow& window) = 0;  // in place of the desktop copy
+};
+
+// Which row the next tick shows (and a chance to fill it first); without a feed, the rows in
+// their order, wrapping after the last.
+class SlideFeed {
+public:
+  virtual ~SlideFeed() = default;
+  virtual int NextRow(int currentRow) = 0;
+  virtual void Restart() {}  // the next row is the show's first again
+  virtual void Attach(PlayerWindow& window) {}  // the window that plays it (for its loading label)
+};
+
 class PlayerWindow : public QWidget {
 public:
   explicit PlayerWindow(ProgramState& state, QWidget* parent = nullptr);
@@ -48,6 +70,16 @@ public:
   void Load();
   // Covers `area` (Load covers the primary screen) and lays the controls out for it.
   void Cover(const QRect& area);
+  void SetStage(ShowStage* stage) { stage_ = stage; }
+  bool OwnsInput() const { return stage_ == nullptr; }
+  void SetSlideFeed(SlideFeed* feed) {
+    feed_ = feed;
+    if (feed) feed->Attach(*this);
+  }
+  // The first activation, for a window that a host owns and that is never activated.
+  void Start();
+  // Plays the show again from StartRow.
+  void Restart();
 
   ProgramState& state() { return state_; }
   forms::PictureBox& ShowPicture() { return *showPicture_; }
@@ -109,6 +141,8 @@ private:
   OverlayParams overlay_;
   OverlayPoints overlayPoints_;
   PictureRect pictureRect_;
+  ShowStage* stage_ = nullptr;
+  SlideFeed* feed_ = nullptr;
 };
 
 // Pointer display count helpers: above 5 to show the pointer for sure, -5 or less to hide it.

@@ -4,7 +4,9 @@
 namespace saver {
 
 struct ProgramState;
+class SlideFeed;
 
-void ShowPlayer(ProgramState& state);
+// `feed`, when given, chooses the rows (a shuffled order, a folder's pictures).
+void ShowPlayer(ProgramState& state, SlideFeed* feed = nullptr);
 
 }  // namespace saver

@@ -26,6 +26,13 @@ std::size_t ShowRowCount(const Show& show) {
   return rows.empty() ? 0 : rows.size() - (IsSpareRow(rows.back()) ? 1 : 0);
 }
 
+bool HasPictureSlide(const Show& show) {
+  const auto& rows = show.slides;
+  const std::size_t walked = std::min(rows.size(), std::size_t(std::max(show.SlideCount(), 0)) + 1);
+  return std::any_of(rows.begin(), rows.begin() + std::ptrdiff_t(walked),
+                     [](const Slide& slide) { return !slide[field::ImageFile].empty(); });
+}
+
 bool IsPositionCode(const std::string& text) {
   static constexpr std::array<const char*, 8> codes = {"Ctr", "TL", "TR", "BL", "BR", "Tile", "Fit", "Str"};
   return std::any_of(codes.begin(), codes.end(), [&](const char* code) { return text == code; });

@@ -77,6 +77,9 @@ bool IsSpareRow(const Slide& slide);
 // The rows the player walks through as slides: every row but a spare last one. A show written
 // without the spare row keeps its last slide.
 std::size_t ShowRowCount(const Show& show);
+// True when a row the player walks (0..N) names a picture. A show without one, like the empty
+// show left by a file that could not be read, has nothing to put on the screen.
+bool HasPictureSlide(const Show& show);
 
 // The eight placements of a picture, in exact letter case.
 bool IsPositionCode(const std::string& text);

@@ -16,6 +16,8 @@
 #include <strings.h>
 
 #include <array>
+#include <functional>
+#include <vector>
 
 namespace saver {
 namespace {
@@ -26,11 +28,6 @@ namespace err = forms::err;
 // The number ReadShow answers for a file that is no show, whose message is that of a damaged
 // file the program will replace.
 constexpr int kNotAShow = err::InvalidFileFormat;
-
-// A record starts only while the slide table has room for it.
-void checkRoomForRecord(const Show& show, const ShowLimits& limits) {
-  if (show.slides.size() >= limits.slides) throw RuntimeError(err::InputPastEndOfFile);
-}
 
 int16_t headerNumber(const std::string& text) {
   // Flags written by hand as "True" and "False" mean what they say.
@@ -71,35 +68,60 @@ void readHeader(ShowReader& file, Show& show) {
   for (std::size_t i = 0; i < std::size(numbers); ++i) *numbers[i] = headerNumber(show.HeaderCopy[3 + i]);
 }
 
-// Reads records until the end; `complete` counts the records read to their last field.
-void readRecords(ShowReader& file, Show& show, const ShowLimits& limits, std::size_t& complete) {
-  show.slides.clear();
-  while (!file.AtEnd()) {
-    checkRoomForRecord(show, limits);
-    show.slides.emplace_back();
-    Slide& slide = show.slides.back();
-    for (std::size_t f = 0; f < kSlideFields; ++f) slide[f] = file.ReadLine();
-    ++complete;
-  }
-  if (show.slides.empty()) show.slides.emplace_back();
-}
-
 void repairRow(Slide& slide) {
   if (!IsPositionCode(slide[field::Position])) slide[field::Position] = "Ctr";
   double angle = forms::Val(slide[field::OverlayAngle]);
   if (angle < 0 || angle > 360) slide[field::OverlayAngle] = "0";
 }
 
+// The rows of a show as they are read. A record read to its last field is final at once; a
+// record cut short by a damaged file, and the empty rows that make up a table of two, are given
+// only when the reading ends.
+class RowFeed {
+public:
+  RowFeed(const ShowLimits& limits, const std::function<void(Slide&)>& take) : limits_(limits), take_(take) {}
+
+  // Reads records until the end.
+  void readRecords(ShowReader& file) {
+    while (!file.AtEnd()) {
+      if (started_ >= limits_.slides) throw RuntimeError(err::InputPastEndOfFile);
+      ++started_;
+      current_ = Slide{};
+      for (std::size_t f = 0; f < kSlideFields; ++f) current_[f] = file.ReadLine();
+      give(current_);
+      ++complete_;
+    }
+    if (started_ == 0) give(current_ = Slide{});
+  }
+
+  // After a damaged file: with k complete records, rows 0..k-1 stay when k is above 1, rows
+  // 0..1 otherwise (a record cut short among them).
+  void endDamaged() {
+    if (complete_ > 1) return;
+    std::size_t given = complete_;
+    if (started_ > complete_) {
+      give(current_);
+      ++given;
+    }
+    for (; given < 2; ++given) give(current_ = Slide{});
+  }
+
+private:
+  void give(Slide& slide) {
+    repairRow(slide);
+    take_(slide);
+  }
+
+  const ShowLimits& limits_;
+  const std::function<void(Slide&)>& take_;
+  Slide current_;
+  std::size_t started_ = 0, complete_ = 0;
+};
+
 void reportCorrupted(const std::string& path) {
   forms::MsgBox(std::string("The ") + kProductTitle + " data file (" + path +
                     ") has been corrupted.  If there's any data, I'll load as much of it as I can.",
                 forms::MB_OK, kProductTitle);
-}
-
-// With k complete records, rows 0..k-1 stay when k is above 1, rows 0..1 otherwise.
-void cutBack(Show& show, std::size_t complete) {
-  std::size_t keep = complete > 1 ? complete : 2;
-  show.slides.resize(keep);
 }
 
 void replaceOutOfRange(std::string& value, double low, double high, const char* replacement) {
@@ -138,54 +160,66 @@ std::string fileContents(const Show& show) {
 
 }  // namespace
 
-int ReadShow(ProgramState& state, const ShowLimits& limits) {
+int ReadShowRows(ProgramState& state, const std::function<void(Slide&)>& take, const ShowLimits& limits) {
   Show& show = state.show;
   show.slides.assign(1, Slide{});
   show.SlideCopy.assign(1, Slide{});
   show.HeaderCopy.fill({});
 
   std::string path = state.dataFile();
-  std::size_t complete = 0;
+  RowFeed feed(limits, take);
   forms::Trap trap;
   trap([&] {
     ShowReader file(path, limits);
     readHeader(file, show);
-    readRecords(file, show, limits, complete);
+    feed.readRecords(file);
   });
 
   int error = trap.lastError();
   if (error == err::InputPastEndOfFile) {
     reportCorrupted(path);
-    cutBack(show, complete);
+    feed.endDamaged();
   } else if (error == kNotAShow) {
     ReportError(err::FileAlreadyOpen);  // "One of ... required files has been corrupted. ... a new file ..."
     show.HeaderCopy.fill({});
   } else if (error != 0) {
     ReportError(error);
-    if (error == err::OutOfMemory) show.slides.assign(1, Slide{});
   }
   if (error != 0) {
     state.settings.DataFilePath = state.programFolder;
     state.settings.DataFileName = kDefaultDataFileName;
   }
-  for (Slide& slide : show.slides) repairRow(slide);
+  return error;
+}
+
+int ReadShow(ProgramState& state, const ShowLimits& limits) {
+  std::vector<Slide> rows;
+  int error = ReadShowRows(state, [&rows](Slide& row) { rows.push_back(std::move(row)); }, limits);
+  Show& show = state.show;
+  if (error == 0 || error == err::InputPastEndOfFile) {
+    show.slides = std::move(rows);
+  } else {
+    repairRow(show.slides.front());
+  }
   show.SlideCopy = show.slides;
   return error;
 }
 
+void ValidateRow(Slide& s) {
+  replaceOutOfRange(s[field::EffectNumber], 0, 68, "0");
+  replaceOutOfRange(s[field::EffectDelay], 0, 32767, "0");
+  replaceOutOfRange(s[field::EffectGrain], 1, 30, "2");
+  replaceUnlessTrueOrFalse(s[field::ClearFirst]);
+  replaceUnlessTrueOrFalse(s[field::ImageAreaOnly]);
+  if (!forms::IsNumeric(s[field::OverlayColor])) s[field::OverlayColor] = "&H0&";
+  replaceOutOfRange(s[field::OverlayFontSize], 6, 128, "14");
+  replaceOutOfRange(s[field::OverlayMode], 0, 38, "0");
+  replaceOutOfRange(s[field::OverlayAngle], 0, 359, "0");
+  replaceOutOfRange(s[field::OverlayDelay], 0, 32767, "0");
+}
+
 void ValidateShow(ProgramState& state) {
-  for (Slide& s : state.show.slides) {
-    replaceOutOfRange(s[field::EffectNumber], 0, 68, "0");
-    replaceOutOfRange(s[field::EffectDelay], 0, 32767, "0");
-    replaceOutOfRange(s[field::EffectGrain], 1, 30, "2");
-    replaceUnlessTrueOrFalse(s[field::ClearFirst]);
-    replaceUnlessTrueOrFalse(s[field::ImageAreaOnly]);
-    if (!forms::IsNumeric(s[field::OverlayColor])) s[field::OverlayColor] = "&H0&";
-    replaceOutOfRange(s[field::OverlayFontSize], 6, 128, "14");
-    replaceOutOfRange(s[field::OverlayMode], 0, 38, "0");
-    replaceOutOfRange(s[field::OverlayAngle], 0, 359, "0");
-    replaceOutOfRange(s[field::OverlayDelay], 0, 32767, "0");
-  }
+  for (Slide& s : state.show.slides) ValidateRow(s);
 }
 
 std::string ShowFilePath(const ProgramState& state) {

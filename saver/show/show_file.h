@@ -1,7 +1,9 @@
 #pragma once
 // The data file: eleven header lines, then 26 lines per slide row, lines ended by CR LF.
+#include <show/show.h>
 #include <show/show_reader.h>
 
+#include <functional>
 #include <string>
 
 namespace saver {
@@ -17,8 +19,16 @@ struct ProgramState;
 // is no show at all (empty, binary, or a text whose header holds no numbers) gives 321 and an
 // empty show, with the message of a required file that is corrupted.
 int ReadShow(ProgramState& state, const ShowLimits& limits = {});
+// Reads the current data file as ReadShow does (the same messages, the same repaired rows, the
+// same data file afterwards) without holding the slide table: each row goes to `take`, in
+// order, once nothing later in the file can change it, and state.show keeps the header with an
+// empty table. The rows given count only when it returns 0 or 62; after any other error the
+// show is the one empty row ReadShow leaves.
+int ReadShowRows(ProgramState& state, const std::function<void(Slide&)>& take, const ShowLimits& limits = {});
 // Repairs out-of-range fields of every slide.
 void ValidateShow(ProgramState& state);
+// The same for one row.
+void ValidateRow(Slide& slide);
 // Writes the header and every row to the current data file (program folder + "SLIDEDAT.LVD"
 // when that names no file). It writes a temporary file beside it and renames it over the old
 // one only when complete, so a failed write keeps the previous show; the failure is reported

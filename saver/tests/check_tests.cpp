@@ -1,6 +1,8 @@
 #include "temp_program.h"
 
 #include <app/check_command.h>
+#include <app/state.h>
+#include <show/show_file.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -163,13 +165,42 @@ TEST_F(Check, CountsTheSlidesThePlayerShows) {
   for (const auto& [what, contents] : shows) {
     SCOPED_TRACE(what);
     writeFile("table.lvd", contents);
+    // The player's own reading of the same file, which the check does not keep.
+    ProgramState player = state;
+    player.settings.DataFilePath = path("");
+    player.settings.DataFileName = "table.lvd";
+    ASSERT_EQ(ReadShow(player), 0);
     ASSERT_EQ(check({"--json", path("table.lvd")}), 0);
     QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).object();
-    EXPECT_EQ(std::size_t(root["count"].toInt()), rowsThePlayerShows(state.show));
+    EXPECT_EQ(std::size_t(root["count"].toInt()), rowsThePlayerShows(player.show));
     check({path("table.lvd")});
-    EXPECT_NE(out.str().find(std::to_string(rowsThePlayerShows(state.show)) + " slides,"), std::string::npos)
+    EXPECT_NE(out.str().find(std::to_string(rowsThePlayerShows(player.show)) + " slides,"), std::string::npos)
         << out.str();
   }
+}
+
+// The missing names are kept by the part they share with the one before; each must come back
+// whole: shorter after longer, a name of its own, one past 127 bytes, the same one twice.
+TEST_F(Check, MissingPicturesAreListedWhole) {
+  const std::string head = "Show\r\n\r\n\r\n1000\r\n0\r\n0\r\n0\r\n0\r\n0\r\n\r\n\r\n";
+  const std::string longName = std::string(300, 'n') + ".bmp";
+  const std::vector<std::pair<std::string, std::string>> pictures = {
+      {"/photos/2026/", "beach.gif"}, {"/photos/2026/", "be.gif"}, {"/other/", longName},
+      {"/other/", longName},          {"/photos/", "z.gif"}};
+  std::string show = head;
+  for (const auto& [folder, name] : pictures) {
+    Slide s{};
+    s[field::ImagePath] = folder;
+    s[field::ImageFile] = name;
+    for (const std::string& v : s) show += v + "\r\n";
+  }
+  writeFile("many.lvd", show);
+  ASSERT_EQ(check({"--json", path("many.lvd")}), 0);
+  QJsonArray listed = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).object()["missing"]
+                          .toObject()["picturePaths"].toArray();
+  ASSERT_EQ(listed.size(), qsizetype(pictures.size()));
+  for (std::size_t i = 0; i < pictures.size(); ++i)
+    EXPECT_EQ(listed[qsizetype(i)].toString().toStdString(), path(pictures[i].second)) << i;
 }
 
 TEST_F(Check, ProgramRefusesAFifoOrADeviceAtOnce) {

@@ -396,3 +396,47 @@ TEST_F(ShowFile, DefaultCeilingsHoldAMillionSlidesWithLongPathsAndTexts) {
 }
 
 }  // namespace
+
+// The rows given one at a time are the rows ReadShow keeps, on whole, cut-short and damaged files.
+TEST_F(ShowFile, RowsGivenOneAtATimeAreTheRowsOfTheWholeShow) {
+  const std::string one = record({{field::ImageFile, "a.bmp"}, {field::Position, "bad"}}),
+                    two = record({{field::ImageFile, "b.bmp"}, {field::OverlayAngle, "400"}});
+  const std::string cut = "\r\nc.bmp\r\n";  // a record of two lines
+  ShowLimits twoRows;
+  twoRows.slides = 2;
+  ShowLimits shortLines;
+  shortLines.lineBytes = 64;
+  const std::string longName(100, 'x');
+  const struct {
+    const char* what;
+    std::string contents;
+    ShowLimits limits;
+    int error;
+  } cases[] = {
+      {"whole", header() + one + two, {}, 0},
+      {"only the header", header(), {}, 0},
+      {"cut short", header() + one + cut, {}, 0},
+      {"past the slide ceiling, two complete", header() + one + two + one, twoRows, 62},
+      {"past the slide ceiling, none complete", header() + one, ShowLimits{.slides = 0}, 62},
+      {"a long line in the first record", header() + cut + record({{field::ImageFile, longName}}), shortLines, 62},
+      {"a long line in the second record", header() + record({}) + record({{field::ImageFile, longName}}),
+       shortLines, 62},
+      {"a long line in the third record", header() + record({}) + record({}) + record({{field::ImageFile, longName}}),
+       shortLines, 62},
+      {"no show", "", {}, 321},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile("Slidedat.lvd", c.contents);
+    ProgramState whole = state, streamed = state;
+    const int error = ReadShow(whole, c.limits);
+    EXPECT_EQ(error, c.error);
+    std::vector<Slide> rows;
+    EXPECT_EQ(ReadShowRows(streamed, [&rows](Slide& r) { rows.push_back(r); }, c.limits), error);
+    if (error == 0 || error == 62) {
+      EXPECT_TRUE(rows == whole.show.slides) << rows.size() << " rows";
+    }
+    EXPECT_EQ(streamed.show.HeaderCopy, whole.show.HeaderCopy);
+    EXPECT_EQ(streamed.dataFile(), whole.dataFile());
+  }
+}

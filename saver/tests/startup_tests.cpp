@@ -6,6 +6,8 @@
 #include <app/setup_entry.h>
 #include <app/single_instance.h>
 #include <app/startup.h>
+#include <host/run_show.h>
+#include <host/show_switches.h>
 #include <user/user.h>
 
 #include <QApplication>
@@ -78,6 +80,11 @@ bool RunSetup() {
   noteCall(false);
   return setupAnswer;
 }
+ShowSwitches lastSwitches;
+int RunShow(ProgramState&, const ShowSwitches& switches) {
+  lastSwitches = switches;
+  return RunPlayer();
+}
 }  // namespace saver
 
 namespace {
@@ -94,6 +101,8 @@ protected:
     options.instanceName = path("instance.socket");
   }
   int run(std::vector<std::string> arguments) { return RunProgram(Program(), arguments, options); }
+  // A current show in the program folder, for "/s" without a show named.
+  void haveCurrentShow() { writeFile("Slidedat.lvd", "Mine\r\n\r\n\r\n1000\r\n0\r\n0\r\n0\r\n0\r\n0\r\n\r\n\r\n"); }
 
   StartupOptions options;
 };
@@ -152,6 +161,46 @@ TEST_F(Startup, ShowOnAFifoStartsWithAnEmptyShowInsteadOfWaiting) {
   EXPECT_EQ(boxes.shown[0].text.substr(0, 23), "Cannot file data file. ");
 }
 
+// With no show named and none current, "/s" plays the demo show found beside the program,
+// installed or in a build tree, and leaves the user's settings alone; with no demo it says what
+// to do and plays nothing.
+TEST_F(Startup, ShowWithNoShowAtAllPlaysTheDemoOrSaysWhatToDo) {
+  const std::string demoShow = "Demo\r\n\r\n\r\n1000\r\n0\r\n0\r\n0\r\n0\r\n0\r\n\r\n\r\nhere/\r\npic.bmp\r\n" +
+                               std::string(24 * 2, '\r');
+  const char* layouts[] = {"share/lumivpro/demo/Demo.lvd", "demo/Demo.lvd"};
+  std::filesystem::create_directories(path("bin"));
+  options.executable = path("bin/lumivpro");
+  for (const char* demo : layouts) {
+    SCOPED_TRACE(demo);
+    Program() = ProgramState{};
+    lastCall = {};
+    std::filesystem::create_directories(std::filesystem::path(path(demo)).parent_path());
+    writeFile(demo, demoShow);
+    EXPECT_EQ(run({"/s"}), 0);
+    EXPECT_TRUE(lastCall.player);
+    EXPECT_EQ(lastCall.dataFile, path(demo));
+    EXPECT_EQ(lastCall.slideCount, 1);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(std::filesystem::exists(path("bin/lumivpro.ini")));
+    std::filesystem::remove(path(demo));
+  }
+
+  Program() = ProgramState{};
+  lastCall = {};
+  EXPECT_EQ(run({"/s"}), 1);
+  EXPECT_FALSE(lastCall.player);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].title, "Lumivane Pro");
+  EXPECT_NE(boxes.shown[0].text.find("There is no slide show to play."), std::string::npos);
+
+  // A current show of the user's own plays rather than the demo.
+  writeFile("share/lumivpro/demo/Demo.lvd", demoShow);
+  writeFile("bin/Slidedat.lvd", "Mine\r\n\r\n\r\n1000\r\n0\r\n0\r\n0\r\n0\r\n0\r\n\r\n\r\n");
+  Program() = ProgramState{};
+  EXPECT_EQ(run({"/s"}), 0);
+  EXPECT_EQ(lastCall.dataFile, path("bin/Slidedat.lvd"));
+}
+
 TEST_F(Startup, SecondCopyBringsTheFirstForwardAndEndsBeforeReadingAnything) {
   SingleInstance first(QString::fromStdString(options.instanceName));
   int broughtForward = 0;
@@ -168,6 +217,24 @@ TEST_F(Startup, SecondCopyBringsTheFirstForwardAndEndsBeforeReadingAnything) {
   timer.start();
   while (broughtForward == 0 && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_EQ(broughtForward, 1);
+}
+
+// A host runs one copy per monitor: the hosted show neither asks a running copy nor listens.
+TEST_F(Startup, HostedShowsRunBesideARunningCopy) {
+  SingleInstance first(QString::fromStdString(options.instanceName));
+  int broughtForward = 0;
+  first.SetBringToFront([&] { ++broughtForward; });
+  ASSERT_FALSE(first.AnotherCopyIsRunning());
+
+  EXPECT_EQ(run({"--window-id", "0x1e00007"}), 0);
+  EXPECT_TRUE(lastCall.player);
+  EXPECT_EQ(lastSwitches.windowId, 0x1e00007ul);
+  lastCall = {};
+  EXPECT_EQ(run({"-root"}), 0);
+  EXPECT_TRUE(lastCall.player);
+  EXPECT_TRUE(lastSwitches.hosted);
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+  EXPECT_EQ(broughtForward, 0);
 }
 
 // Another user binds the name first, in a folder anyone may write to: the show runs all the same.
@@ -199,6 +266,7 @@ TEST_F(Startup, ACopyOfAnotherUserHoldingTheNameDoesNotStopTheShow) {
   ::close(ready[0]);
   ::close(ready[1]);
   EXPECT_EQ(c, '1');
+  haveCurrentShow();
   int exitCode = run({"/s"});
   ::kill(stranger, SIGKILL);
   ::waitpid(stranger, nullptr, 0);
@@ -208,6 +276,7 @@ TEST_F(Startup, ACopyOfAnotherUserHoldingTheNameDoesNotStopTheShow) {
 
 TEST_F(Startup, AStaleSocketFromACrashedCopyDoesNotStopTheProgram) {
   writeFile("instance.socket", "");
+  haveCurrentShow();
   EXPECT_EQ(run({"/s"}), 0);
   EXPECT_TRUE(lastCall.player);
 }

@@ -7,7 +7,7 @@
 // that some installed face can draw.
 #include "fonts.h"
 
-#include "symbol_encoding.h"
+#include <gdi/symbol_encoding.h>
 
 #include <fontconfig/fontconfig.h>
 #include <kernel/charset.h>

@@ -1,14 +1,14 @@
 // The Symbol encoding as Adobe publishes it, with the bracket, brace, parenthesis and integral
 // pieces at the Unicode characters made for them (U+239B..U+23AE, U+2320, U+2321) instead of
 // the private-use codes of Adobe's list, so that any face with those characters can draw them.
-#include "symbol_encoding.h"
+#include <gdi/symbol_encoding.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <string_view>
 
-namespace gdi::detail {
+namespace gdi {
 namespace {
 
 constexpr std::array<char16_t, 0x100 - 0x20> kFrom20 = {
@@ -71,4 +71,4 @@ bool IsSymbolFaceName(const std::string& faceName) {
                     [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
-}  // namespace gdi::detail
+}  // namespace gdi

@@ -3,7 +3,7 @@
 // the pixels of the glyphs. Rotated text turns about the cell's top-left reference point.
 #include "canvas.h"
 #include "fonts.h"
-#include "symbol_encoding.h"
+#include <gdi/symbol_encoding.h>
 
 #include FT_GLYPH_H
 

@@ -75,7 +75,42 @@ std::optional<uint64_t> WalkTrack(Reader track, std::map<uint64_t, uint32_t>& te
 
 }  // namespace
 
-std::optional<MidiTiming> ReadMidiTiming(const std::vector<uint8_t>& bytes) {
+std::optional<std::vector<uint8_t>> StandardMidiBytes(const std::vector<uint8_t>& bytes) {
+  auto tag = [&](std::size_t at, const char* text) {
+    return at + 4 <= bytes.size() && std::equal(text, text + 4, bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  };
+  auto le32 = [&](std::size_t at) {
+    return uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8 | uint32_t{bytes[at + 2]} << 16 |
+           uint32_t{bytes[at + 3]} << 24;
+  };
+  if (tag(0, "MThd")) return bytes;
+  if (!tag(0, "RIFF") || !tag(8, "RMID")) return std::nullopt;
+  // Chunks after the form type, each padded to an even length; the song is the "data" chunk.
+  for (std::size_t at = 12; at + 8 <= bytes.size();) {
+    const uint32_t length = le32(at + 4);
+    if (length > bytes.size() - at - 8) return std::nullopt;
+    if (tag(at, "data")) {
+      auto begin = bytes.begin() + static_cast<std::ptrdiff_t>(at + 8);
+      std::vector<uint8_t> song(begin, begin + length);
+      if (song.size() < 4 || !std::equal(song.begin(), song.begin() + 4, "MThd")) return std::nullopt;
+      return song;
+    }
+    at += 8 + length + (length & 1);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<uint8_t>> ReadStandardMidiFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return StandardMidiBytes(bytes);
+}
+
+std::optional<MidiTiming> ReadMidiTiming(const std::vector<uint8_t>& given) {
+  std::optional<std::vector<uint8_t>> song = StandardMidiBytes(given);
+  if (!song) return std::nullopt;
+  const std::vector<uint8_t>& bytes = *song;
   Reader file(bytes.data(), bytes.size());
   if (file.Be(4) != 0x4D546864u) return std::nullopt;  // "MThd"
   uint32_t headerLength = file.Be(4);

@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <set>
 
+#include "midi_file.h"
 #include "mixer.h"
 
 namespace mmsystem::detail {
 
 std::string SoundFontPath() {
-  if (const char* chosen = std::getenv("LUMI_SOUNDFONT"); chosen && *chosen) return chosen;
+  for (const char* variable : {"LUMIVPRO_SOUNDFONT", "LUMI_SOUNDFONT"})
+    if (const char* chosen = std::getenv(variable); chosen && *chosen) return chosen;
   for (const char* path : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
                            "/usr/share/soundfonts/default.sf2"}) {
     std::error_code error;
@@ -45,6 +47,9 @@ private:
     fluid_settings_setstr(self->settings_, "player.timing-source", "sample");
     fluid_settings_setint(self->settings_, "synth.reverb.active", 0);
     fluid_settings_setnum(self->settings_, "synth.gain", 0.5);
+    // Samples are read when a note first needs them, so opening the music does not wait for a
+    // whole GM SoundFont to be read.
+    fluid_settings_setint(self->settings_, "synth.dynamic-sample-loading", 1);
     self->synth_ = new_fluid_synth(self->settings_);
     if (!self->synth_ || fluid_synth_sfload(self->synth_, font.c_str(), 1) == FLUID_FAILED) return nullptr;
     Mixer::Get().SetSynth([self](float* out, int frames) { self->Render(out, frames); });
@@ -68,9 +73,11 @@ private:
 
 std::unique_ptr<MidiSong> MidiSong::Load(const std::string& path, uint32_t lengthMs) {
   Synthesizer* synth = Synthesizer::Get();
-  if (!synth || !fluid_is_midifile(path.c_str())) return nullptr;
+  if (!synth) return nullptr;
+  std::optional<std::vector<uint8_t>> bytes = ReadStandardMidiFile(path);
+  if (!bytes) return nullptr;
   std::unique_ptr<MidiSong> song(new MidiSong());
-  song->path_ = path;
+  song->song_ = std::move(*bytes);
   song->lengthFrames_ = static_cast<uint64_t>(lengthMs) * kOutputRate / 1000;
   bool ok = Mixer::Get().Locked([&] { return song->Restart(); });
   if (!ok) return nullptr;
@@ -102,7 +109,7 @@ bool MidiSong::Restart() {
   player_ = new_fluid_player(synth->synth());
   started_ = false;
   playedFrames_ = 0;
-  return player_ && fluid_player_add(player_, path_.c_str()) == FLUID_OK;
+  return player_ && fluid_player_add_mem(player_, song_.data(), song_.size()) == FLUID_OK;
 }
 
 void MidiSong::Play() {

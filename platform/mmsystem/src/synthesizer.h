@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct _fluid_player_t;
 
 namespace mmsystem::detail {
 
-// The SoundFont the synthesiser uses, or an empty string when none is installed.
+// The SoundFont the synthesiser uses: LUMIVPRO_SOUNDFONT (or LUMI_SOUNDFONT) when set, else the
+// system's General MIDI SoundFont; an empty string when none is installed.
 std::string SoundFontPath();
 
 class MidiSong {
@@ -29,7 +31,7 @@ private:
   MidiSong() = default;
   bool Restart();
   bool ended() const { return playedFrames_ >= lengthFrames_; }
-  std::string path_;
+  std::vector<uint8_t> song_;  // the Standard MIDI File (out of its RIFF wrapper for .rmi)
   _fluid_player_t* player_ = nullptr;
   bool started_ = false;
   uint64_t lengthFrames_ = 0;

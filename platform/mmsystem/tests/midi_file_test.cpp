@@ -43,3 +43,40 @@ TEST(MidiTiming, DamagedFilesAreRefused) {
   EXPECT_FALSE(ReadMidiTiming(noDivision));
   std::filesystem::remove_all(folder);
 }
+
+namespace {
+std::vector<uint8_t> Riff(const std::vector<uint8_t>& song, const char* form, bool infoChunkFirst) {
+  auto le32 = [](std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  std::vector<uint8_t> body(form, form + 4);
+  if (infoChunkFirst) {  // an odd-sized chunk before the song: its pad byte must be skipped
+    body.insert(body.end(), {'I', 'N', 'F', 'O'});
+    le32(body, 3);
+    body.insert(body.end(), {'a', 'b', 'c', 0});
+  }
+  body.insert(body.end(), {'d', 'a', 't', 'a'});
+  le32(body, static_cast<uint32_t>(song.size()));
+  body.insert(body.end(), song.begin(), song.end());
+  std::vector<uint8_t> file{'R', 'I', 'F', 'F'};
+  le32(file, static_cast<uint32_t>(body.size()));
+  file.insert(file.end(), body.begin(), body.end());
+  return file;
+}
+}  // namespace
+
+TEST(MidiTiming, RiffMidiFilesOpenLikeTheirSong) {
+  std::string folder = sound_files::TempFolder(), path = folder + "/tune.mid";
+  sound_files::WriteTune(path, 10, 60);
+  std::vector<uint8_t> song = *mmsystem::detail::ReadStandardMidiFile(path);
+  for (bool infoFirst : {false, true}) {
+    auto timing = ReadMidiTiming(Riff(song, "RMID", infoFirst));
+    ASSERT_TRUE(timing) << infoFirst;
+    EXPECT_EQ(timing->lengthMs, 10000u);
+  }
+  EXPECT_FALSE(ReadMidiTiming(Riff(song, "WAVE", false)));
+  std::vector<uint8_t> cut = Riff(song, "RMID", false);
+  cut.resize(cut.size() - 10);  // the data chunk claims more than the file holds
+  EXPECT_FALSE(ReadMidiTiming(cut));
+  std::filesystem::remove_all(folder);
+}

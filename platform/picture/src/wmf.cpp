@@ -11,6 +11,7 @@
 #include "registry.h"
 
 #include <gdi/surface.h>
+#include <gdi/symbol_encoding.h>
 
 #include <algorithm>
 #include <cctype>
@@ -93,46 +94,18 @@ struct DrawState {
   double x = 0, y = 0;  // the current position, logical
 };
 
-bool IsSymbolFace(const std::string& face) {
-  return face.size() == 6 && std::equal(face.begin(), face.end(), "symbol",
-                                        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-}
-
 gdi::COLORREF ReadColor(ByteReader& r) { return r.u32le() & 0xFFFFFF; }
 
 // Metafile text is in the Windows character set; the gdi layer is handed UTF-8, so a text that
 // happens to look like UTF-8 is never misread.
 
-// The Symbol font's own code page (Greek letters, mathematical signs and the pieces that tall
-// brackets are built of, as equation editors drew them), in Unicode; 0 where it matches ASCII.
-constexpr char16_t kSymbolFrom20[] = {
-    0,      0,      0x2200, 0,      0x2203, 0,      0,      0x220B, 0,      0,      0x2217, 0,
-    0,      0x2212, 0,      0,      0,      0,      0,      0,      0,      0,      0,      0,
-    0,      0,      0,      0,      0,      0,      0,      0,      0x2245, 0x0391, 0x0392, 0x03A7,
-    0x0394, 0x0395, 0x03A6, 0x0393, 0x0397, 0x0399, 0x03D1, 0x039A, 0x039B, 0x039C, 0x039D, 0x039F,
-    0x03A0, 0x0398, 0x03A1, 0x03A3, 0x03A4, 0x03A5, 0x03C2, 0x03A9, 0x039E, 0x03A8, 0x0396, 0,
-    0x2234, 0,      0x22A5, 0,      0x203E, 0x03B1, 0x03B2, 0x03C7, 0x03B4, 0x03B5, 0x03C6, 0x03B3,
-    0x03B7, 0x03B9, 0x03D5, 0x03BA, 0x03BB, 0x03BC, 0x03BD, 0x03BF, 0x03C0, 0x03B8, 0x03C1, 0x03C3,
-    0x03C4, 0x03C5, 0x03D6, 0x03C9, 0x03BE, 0x03C8, 0x03B6, 0,      0,      0,      0x223C, 0x20,
-    0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,
-    0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,
-    0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x20,   0x03D2, 0x2032,
-    0x2264, 0x2044, 0x221E, 0x0192, 0x2663, 0x2666, 0x2665, 0x2660, 0x2194, 0x2190, 0x2191, 0x2192,
-    0x2193, 0x00B0, 0x00B1, 0x2033, 0x2265, 0x00D7, 0x221D, 0x2202, 0x2022, 0x00F7, 0x2260, 0x2261,
-    0x2248, 0x2026, 0x23D0, 0x23AF, 0x21B5, 0x2135, 0x2111, 0x211C, 0x2118, 0x2297, 0x2295, 0x2205,
-    0x2229, 0x222A, 0x2283, 0x2287, 0x2284, 0x2282, 0x2286, 0x2208, 0x2209, 0x2220, 0x2207, 0x00AE,
-    0x00A9, 0x2122, 0x220F, 0x221A, 0x22C5, 0x00AC, 0x2227, 0x2228, 0x21D4, 0x21D0, 0x21D1, 0x21D2,
-    0x21D3, 0x25CA, 0x2329, 0x00AE, 0x00A9, 0x2122, 0x2211, 0x239B, 0x239C, 0x239D, 0x23A1, 0x23A2,
-    0x23A3, 0x23A7, 0x23A8, 0x23A9, 0x23AA, 0x20,   0x232A, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E,
-    0x239F, 0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD, 0x20};
-
-static_assert(std::size(kSymbolFrom20) == 0x100 - 0x20);
 
 std::string SymbolToUtf8(Bytes text) {
   std::string out;
   for (std::uint8_t byte : text) {
-    const char32_t mapped = byte >= 0x20 ? kSymbolFrom20[byte - 0x20] : 0;
-    kernel::AppendUtf8(out, mapped ? mapped : byte);
+    // A code the set leaves undefined draws as a blank, as the font itself has nothing there.
+    const char32_t mapped = gdi::SymbolToUnicode(byte);
+    kernel::AppendUtf8(out, mapped ? mapped : byte < 0x20 ? byte : U' ');
   }
   return out;
 }
@@ -538,7 +511,7 @@ private:
     // Symbol text is drawn as the Unicode characters its codes stand for (SymbolToUtf8), so it
     // wants a face with Unicode coverage of Greek and mathematics, not whatever the system
     // calls "Symbol" (a font of its own encoding, where there is one).
-    f.face = IsSymbolFace(state_.font.face) ? std::string("serif") : state_.font.face;
+    f.face = gdi::IsSymbolFaceName(state_.font.face) ? std::string("serif") : state_.font.face;
     return f;
   }
 
@@ -556,7 +529,7 @@ private:
     gdi::SetTextColor(dc, state_.textColor);
     gdi::SetBkColor(dc, state_.bkColor);
     gdi::SetBkMode(dc, state_.bkMode);
-    const bool symbol = IsSymbolFace(state_.font.face);
+    const bool symbol = gdi::IsSymbolFaceName(state_.font.face);
     auto toUtf8 = [symbol](Bytes t) { return symbol ? SymbolToUtf8(t) : AnsiToUtf8(t); };
     const std::string utf8 = toUtf8(text);
     gdi::SIZE extent;

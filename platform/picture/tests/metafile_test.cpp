@@ -271,7 +271,7 @@ private:
 };
 
 TEST(Gem, TheRealSampleDrawsItsChart) {
-  if (!std::filesystem::exists(Sample("gem/EVENTS.GEM"))) GTEST_SKIP();
+  if (!std::filesystem::exists(Sample("gem/EVENTS.GEM"))) GTEST_SKIP() << samples::Missing("gem/EVENTS.GEM");
   const DecodedPicture d = DecodeFile(Sample("gem/EVENTS.GEM"));
   EXPECT_EQ(d.info.type, "GEM metafile");
   // The drawing's extents (6698 x 4200 units) on a 7.5 x 10 inch page of 12000 x 16000 units.

@@ -1,6 +1,7 @@
 #include "picture_test_support.h"
 
 #include "registry.h"
+#include "sample_files.h"
 
 #include <forms/runtime_error.h>
 
@@ -17,7 +18,7 @@
 namespace picture::test {
 
 std::filesystem::path Sample(const std::string& relative) {
-  return std::filesystem::path(LUMI_TESTDATA_DIR) / "pictures" / relative;
+  return samples::Find(relative);
 }
 
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {

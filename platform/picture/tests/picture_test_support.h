@@ -2,6 +2,8 @@
 // What the tests of the library formats and metafiles share: the real sample files, reference
 // decodings read with libpng's own simple reader, picture comparison, the load error a call
 // raises, and scratch files.
+#include "sample_files.h"
+
 #include <picture/picture.h>
 
 #include <cstdint>
@@ -12,7 +14,8 @@
 
 namespace picture::test {
 
-std::filesystem::path Sample(const std::string& relative);  // under testdata/pictures
+// A sample under testdata/pictures, or its stand-in made by the build (see sample_files.h).
+std::filesystem::path Sample(const std::string& relative);
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
 
 // A reference PNG as 8-bit RGB pixels (through libpng's simplified reader, not our decoder).

@@ -36,8 +36,8 @@ class RealFileTest : public testing::TestWithParam<RealFile> {};
 
 TEST_P(RealFileTest, MatchesItsReference) {
   const RealFile& f = GetParam();
-  const auto file = Sample(f.file), ref = Sample(std::string(f.file) + ".ref.png");
-  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no " << file;
+  const auto file = Sample(f.file), ref = samples::ReferenceOf(file);
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << samples::Missing(f.file);
   const DecodedPicture decoded = DecodeFile(file);
   EXPECT_EQ(decoded.info.type, f.type);
   int max = 0;
@@ -56,9 +56,9 @@ INSTANTIATE_TEST_SUITE_P(LibraryFormats, RealFileTest, testing::ValuesIn(kFiles)
 
 // What the headers tell is what decoding finds, for every sample that decodes.
 TEST(RealFiles, TheHeaderTellsWhatDecodingFinds) {
-  if (!std::filesystem::exists(Sample(""))) GTEST_SKIP() << "the sample pictures are not there";
+  if (!std::filesystem::exists(samples::Folder())) GTEST_SKIP() << samples::Missing("");
   int compared = 0;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(Sample(""))) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(samples::Folder())) {
     const std::string name = entry.path().filename().string();
     if (!entry.is_regular_file() || name.ends_with(".ref.png") || name == "README.md") continue;
     DecodedPicture decoded;
@@ -75,7 +75,7 @@ TEST(RealFiles, TheHeaderTellsWhatDecodingFinds) {
 
 // The same picture as hopper_lzw.tif, compressed with LZMA (lossless) and WebP (lossy).
 TEST(RealFiles, TiffWithLzmaAndWebpCompressionLooksLikeItsLzwTwin) {
-  if (!std::filesystem::exists(Sample("tif/hopper_lzw.tif"))) GTEST_SKIP() << "no tif/hopper_lzw.tif";
+  if (!std::filesystem::exists(Sample("tif/hopper_lzw.tif"))) GTEST_SKIP() << samples::Missing("tif/hopper_lzw.tif");
   const Image lzw = DecodeFile(Sample("tif/hopper_lzw.tif")).image;
   for (const auto& [file, maxMeanError] : {std::pair{"tif/hopper_lzma.tif", 0.0}, std::pair{"tif/hopper_webp.tif", 5.0}}) {
     if (!std::filesystem::exists(Sample(file))) continue;
@@ -92,12 +92,12 @@ TEST(RealFiles, TiffWithLzmaAndWebpCompressionLooksLikeItsLzwTwin) {
 TEST(RealFiles, WindowsMetafilesLookLikeTheirReferences) {
   struct Case { const char* file; int width, height; double minCorrelation; };
   for (const Case& c : {Case{"wmf/ant.wmf", 211, 137, 0.95}, Case{"wmf/p0000001.wmf", 1024, 382, 0.6}}) {
-    if (!std::filesystem::exists(Sample(c.file))) GTEST_SKIP();
+    if (!std::filesystem::exists(Sample(c.file))) GTEST_SKIP() << samples::Missing(c.file);
     const DecodedPicture decoded = DecodeFile(Sample(c.file));
     EXPECT_EQ(decoded.info.type, "WMF");
     EXPECT_EQ(decoded.image.width, c.width) << c.file;
     EXPECT_EQ(decoded.image.height, c.height) << c.file;
-    const Image ref = CroppedToInk(ReadReferencePng(Sample(std::string(c.file) + ".ref.png")));
+    const Image ref = CroppedToInk(ReadReferencePng(samples::ReferenceOf(Sample(c.file))));
     const int width = std::max(1, ref.width / 4), height = std::max(1, ref.height / 4);
     const Image ours = Resized(CroppedToInk(decoded.image), width, height);
     EXPECT_GE(BrightnessCorrelation(ours, Resized(ref, width, height)), c.minCorrelation) << c.file;

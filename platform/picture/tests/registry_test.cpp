@@ -42,7 +42,7 @@ TEST(Registry, ContentDecidesOverTheExtension) {
 
 TEST(Registry, ExtensionsAreMatchedWithoutRegardToCase) {
   const auto file = Sample("jpg/hopper.jpg");
-  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no shared test pictures";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << samples::Missing("jpg/hopper.jpg");
   const auto bytes = ReadBytes(file);
   ASSERT_FALSE(bytes.empty());
   EXPECT_EQ(ChooseFormat(bytes, ".JPG")->name, "JPEG");
@@ -88,7 +88,7 @@ TEST(EntryPoint, FilesThatCannotBeOpenedAre20001) {
 
 TEST(EntryPoint, LoadPictureHandsThePixelsToABitmapOfThePicturesSize) {
   const auto file = Sample("gif/hopper.gif");
-  if (!std::filesystem::exists(file)) GTEST_SKIP();
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << samples::Missing("gif/hopper.gif");
   const int handles = gdi::LiveHandleCount();
   PictureInfo info;
   const gdi::HBITMAP bitmap = LoadPicture(file, &info);
@@ -120,13 +120,13 @@ TEST(EntryPoint, AFailedLoadLeavesNoBitmapBehind) {
 // thread; they are left out.)
 TEST(EntryPoint, RasterPicturesDecodeAtOnceFromSeveralThreads) {
   std::vector<std::filesystem::path> files;
-  if (std::filesystem::exists(Sample("")))
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(Sample(""))) {
+  if (std::filesystem::exists(samples::Folder()))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(samples::Folder())) {
       const std::string name = entry.path().filename().string(), folder = entry.path().parent_path().filename().string();
       if (entry.is_regular_file() && !name.ends_with(".ref.png") && name != "README.md" && folder != "wmf" && folder != "gem")
         files.push_back(entry.path());
     }
-  if (files.size() < 10) GTEST_SKIP() << "the sample pictures are not there";
+  if (files.size() < 10) GTEST_SKIP() << samples::Missing("");
   std::vector<int> serial;
   for (const auto& f : files) serial.push_back(ErrorOf([&] { DecodeFile(f); }));
   std::vector<std::vector<std::uint32_t>> expected;

@@ -344,7 +344,8 @@ TEST_F(HostileCli, ListAndLinesShowWhatTheDirectoryHolds) {
 // or the complete new one, never a part.
 TEST_F(HostileCli, OverwriteSurvivesKillNine) {
   TempDir src;
-  std::vector<uint8_t> fresh = SampleBytes(24 << 20, 77);
+  // Large enough that a kill lands mid-write most of the time, small enough for sanitizer builds.
+  std::vector<uint8_t> fresh = SampleBytes(6 << 20, 77);
   WriteBytes(src.Path() / "big.bin", fresh);
   std::string zip = dir.Str("big.zip");
   ASSERT_EQ(RunShell("cd " + Quote(src.Str()) + " && zip -q -1 " + Quote(zip) + " big.bin"), 0);

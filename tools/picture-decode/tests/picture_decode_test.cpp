@@ -1,5 +1,7 @@
 // The command line: a PPM of the decoded pixels, the --info lines, and the load error's number
 // as the last line of standard error.
+#include "sample_files.h"
+
 #include <picture/picture.h>
 
 #include <gtest/gtest.h>
@@ -17,8 +19,6 @@
 #include <vector>
 
 namespace {
-
-const std::filesystem::path kSamples = std::filesystem::path(LUMI_TESTDATA_DIR) / "pictures";
 
 struct ToolRun {
   int status = -1;
@@ -51,8 +51,8 @@ protected:
 };
 
 TEST_F(PictureDecode, WritesTheDecodedPixelsAsABinaryPpm) {
-  const auto input = kSamples / "gif/hopper.gif";
-  if (!std::filesystem::exists(input)) GTEST_SKIP();
+  const auto input = picture::samples::Find("gif/hopper.gif");
+  if (!std::filesystem::exists(input)) GTEST_SKIP() << picture::samples::Missing("gif/hopper.gif");
   const auto output = scratch_ / "out.ppm";
   const ToolRun run = RunTool("'" + input.string() + "' '" + output.string() + "'", scratch_);
   ASSERT_EQ(run.status, 0) << run.err;
@@ -76,8 +76,8 @@ TEST_F(PictureDecode, WritesTheDecodedPixelsAsABinaryPpm) {
 }
 
 TEST_F(PictureDecode, InfoPrintsTypeSizeAndDepth) {
-  const auto input = kSamples / "jpg/hopper_gray.jpg";
-  if (!std::filesystem::exists(input)) GTEST_SKIP();
+  const auto input = picture::samples::Find("jpg/hopper_gray.jpg");
+  if (!std::filesystem::exists(input)) GTEST_SKIP() << picture::samples::Missing("jpg/hopper_gray.jpg");
   const ToolRun run = RunTool("--info '" + input.string() + "'", scratch_);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "type: JPEG\nsize: 128x128\ndepth: 8 bits\n");
@@ -86,8 +86,8 @@ TEST_F(PictureDecode, InfoPrintsTypeSizeAndDepth) {
 // --info reads the header only: a JPEG cut off inside its scan still tells its size, where
 // decoding it fails.
 TEST_F(PictureDecode, InfoReadsTheHeaderOnly) {
-  const auto input = kSamples / "jpg/hopper.jpg";
-  if (!std::filesystem::exists(input)) GTEST_SKIP() << "no jpg/hopper.jpg";
+  const auto input = picture::samples::Find("jpg/hopper.jpg");
+  if (!std::filesystem::exists(input)) GTEST_SKIP() << picture::samples::Missing("jpg/hopper.jpg");
   std::ifstream in(input, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const auto cut = scratch_ / "cut.jpg";

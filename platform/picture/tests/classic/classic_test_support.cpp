@@ -1,6 +1,7 @@
 #include "classic_test_support.h"
 
 #include "registry.h"
+#include "sample_files.h"
 
 #include <forms/runtime_error.h>
 
@@ -14,7 +15,7 @@
 namespace picture::classic_test {
 
 std::filesystem::path TestData(const std::string& relative) {
-  return std::filesystem::path(LUMI_TESTDATA_DIR) / "pictures" / relative;
+  return samples::Find(relative);
 }
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {

@@ -1,6 +1,8 @@
 #pragma once
 // What the classic decoders' tests share: decoding a file or bytes through the registry, the
 // error number a decode fails with, comparing two pictures, and a scratch folder.
+#include "sample_files.h"
+
 #include <picture/picture.h>
 
 #include <cstdint>

@@ -31,7 +31,7 @@ class CutShort : public testing::TestWithParam<const char*> {};
 TEST_P(CutShort, FailsWithAShortReadOrABadHeader) {
   const std::string file = GetParam();
   std::vector<uint8_t> whole = ReadBytes(TestData(file));
-  if (whole.empty()) GTEST_SKIP() << "no " << file;
+  if (whole.empty()) GTEST_SKIP() << samples::Missing(file);
   const std::string ext = Extension(file);
   for (std::size_t length : {std::size_t(0), std::size_t(7), std::size_t(20)}) {
     std::vector<uint8_t> cut(whole.begin(), whole.begin() + std::min(length, whole.size()));

@@ -69,8 +69,8 @@ class RealSample : public testing::TestWithParam<Sample> {};
 TEST_P(RealSample, MatchesTheReferenceDecoding) {
   const Sample& s = GetParam();
   const auto file = TestData(s.file);
-  const auto ref = TestData(std::string(s.file) + ".ref.png");
-  if (!std::filesystem::exists(file) || !std::filesystem::exists(ref)) GTEST_SKIP() << "no " << file;
+  const auto ref = samples::ReferenceOf(file);
+  if (!std::filesystem::exists(file) || !std::filesystem::exists(ref)) GTEST_SKIP() << samples::Missing(s.file);
   DecodedPicture got = DecodeFile(file);
   EXPECT_EQ(got.info.type, s.type);
   Image want = DecodeFile(ref).image;
