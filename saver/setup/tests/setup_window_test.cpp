@@ -2,6 +2,7 @@
 // sliders, with modal questions answered through the message-box recorder and popup menus
 // through the popup recorder.
 #include "data_file_dialog.h"
+#include "dialogs_presence.h"
 #include "list_rules.h"
 #include "playlist_view.h"
 #include "setup_window.h"
@@ -795,9 +796,11 @@ private slots:
   // Last of the suite: once the placeholder dialogs are in use, they stay.
   void placeholderDialogsSayTheyAreMissing() {
     window_.reset();
+    SetupDialogs& installed = InstalledDialogs();
+    if (!DialogsMissing()) QSKIP("this build has the playlist's dialogs");
     ProgramState program;
     program.show.slides = {Picture("a"), Slide{}};
-    SetupWindow window(program, InstalledDialogs());
+    SetupWindow window(program, installed);
     window.Open();
     window.ActivateColumn(0, TransitionColumn);
     QVERIFY(boxes_->shown.empty());
