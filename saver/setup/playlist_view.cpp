@@ -47,6 +47,24 @@ PlaylistView::PlaylistView(QWidget* parent) : QTableView(parent) {
   startMove = [this](int row, int column, const QString& name) { RunDrag(row, column, name); };
 }
 
+// The list shows whole rows only: the height below the last whole row becomes a bottom margin
+// of the viewport, so that no row is ever cut in half at the bottom.
+void PlaylistView::updateGeometries() {
+  if (fittingRows_) return;  // the margin change resizes the viewport, which comes back here
+  fittingRows_ = true;
+  QTableView::updateGeometries();
+  const int rowHeight = verticalHeader()->defaultSectionSize();
+  const int spare = rowHeight > 0 ? viewport()->height() % rowHeight : 0;
+  if (spare > 0) {
+    const QMargins margins = viewportMargins();
+    setViewportMargins(margins.left(), margins.top(), margins.right(), spare);
+    QRect numbers = verticalHeader()->geometry();
+    numbers.setHeight(viewport()->height());
+    verticalHeader()->setGeometry(numbers);
+  }
+  fittingRows_ = false;
+}
+
 int PlaylistView::CurrentRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
 int PlaylistView::CurrentColumn() const { return currentIndex().isValid() ? currentIndex().column() : 0; }
 

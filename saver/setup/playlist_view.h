@@ -39,9 +39,11 @@ protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void updateGeometries() override;
 
 private:
   void RunDrag(int row, int column, const QString& name);
+  bool fittingRows_ = false;
 };
 
 }  // namespace saver::setup

@@ -5,7 +5,9 @@ cuts and pastes slides, steps a placement, types a flying text message and press
 the window by real pointer and key input and finding its controls through the accessibility
 tree; then reads the saved show back with `lumivpro --check --json`.
 
-Run it inside a D-Bus session: dbus-run-session -- end_to_end_test.py PROGRAM DEMO_FOLDER"""
+Usage: end_to_end_test.py PROGRAM DEMO_FOLDER. It runs itself again inside a D-Bus session of its
+own, with a runtime folder of its own: the accessibility bus keeps its socket there, and in the
+shared per-user folder of the default a second run at the same time would take it over."""
 import json
 import os
 import shutil
@@ -14,7 +16,11 @@ import sys
 import tempfile
 import time
 
-import pyatspi  # a missing package fails the test, loudly
+from gi.repository import Gio, GLib
+
+# pyatspi joins the accessibility bus when it is imported, so it is imported once that bus
+# answers (in main); a missing package fails the test, loudly.
+pyatspi = None
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 X_INPUT = os.path.join(HERE, "..", "..", "..", "scripts", "x-input.py")
@@ -32,6 +38,29 @@ def fail(message):
         except OSError:
             pass
     sys.exit(1)
+
+
+def pump_events():
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
+def accessibility_ready():
+    """Whether the accessibility bus runs and its registry answers. A program that starts before
+    then (a loaded machine can take many seconds) would never show up in the tree."""
+    try:
+        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        reply = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                  GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 5000, None)
+        flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
+        bus = Gio.DBusConnection.new_for_address_sync(reply.unpack()[0], flags, None, None)
+        bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root", "org.freedesktop.DBus.Peer",
+                      "Ping", None, None, Gio.DBusCallFlags.NONE, 5000, None)
+        bus.close_sync(None)
+        return True
+    except GLib.Error:
+        return False
 
 
 def wait_for(what, find, timeout=15.0):
@@ -134,9 +163,23 @@ def start_xvfb():
     return xvfb, ":" + number.strip().decode()
 
 
+def run_in_own_session():
+    runtime = tempfile.mkdtemp(prefix="lumivpro-e2e-runtime-")
+    try:
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, LUMI_E2E_SESSION="1")
+        command = ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), *sys.argv[1:]]
+        return subprocess.run(command, env=env).returncode
+    finally:
+        shutil.rmtree(runtime, ignore_errors=True)
+
+
 def main():
     if len(sys.argv) != 3:
         fail(__doc__)
+    if os.environ.get("LUMI_E2E_SESSION") != "1":
+        if shutil.which("dbus-run-session") is None:
+            fail("dbus-run-session is missing (scripts/install-deps installs it)")
+        sys.exit(run_in_own_session())
     program, demo = sys.argv[1], sys.argv[2]
     for tool in ("Xvfb", "xdpyinfo"):
         if shutil.which(tool) is None:
@@ -157,6 +200,9 @@ def main():
                                                         stderr=subprocess.DEVNULL).returncode == 0)
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
                    SDL_AUDIODRIVER="dummy", XDG_RUNTIME_DIR=folder)
+        wait_for("the accessibility bus", accessibility_ready, timeout=60)
+        global pyatspi
+        import pyatspi
         log_path = os.path.join(folder, "lumivpro.log")
         LOG.append(log_path)
         with open(log_path, "w") as log:
@@ -164,11 +210,18 @@ def main():
                                            stdout=log, stderr=subprocess.STDOUT)
 
         def application():
-            for app in pyatspi.Registry.getDesktop(0):
+            if app_process.poll() is not None:
+                fail(f"lumivpro ended with {app_process.returncode} before it showed its window")
+            # The registry announces new applications by signals; without a main loop they wait
+            # unread, and the desktop's cached list of children would never show lumivpro.
+            pump_events()
+            desktop = pyatspi.Registry.getDesktop(0)
+            desktop.clearCache()
+            for app in desktop:
                 if app is not None and app.name == "lumivpro":
                     return app
             return None
-        app = wait_for("lumivpro on the accessibility bus", application, timeout=30)
+        app = wait_for("lumivpro on the accessibility bus", application, timeout=60)
         table = wait_for("the playlist", lambda: find_node(app, "table", "Playlist"))
         start = rows(table)
         if start != 12:

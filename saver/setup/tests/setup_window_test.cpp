@@ -2,6 +2,8 @@
 // sliders, with modal questions answered through the message-box recorder and popup menus
 // through the popup recorder.
 #include "data_file_dialog.h"
+#include "dialogs_presence.h"
+#include "list_rules.h"
 #include "playlist_view.h"
 #include "setup_window.h"
 #include "show_settings.h"
@@ -15,6 +17,7 @@
 #include <forms/widgets/help_line.h>
 #include <forms/widgets/popup.h>
 #include <forms/widgets/step_bar.h>
+#include <mmsystem/mmsystem.h>
 #include <show/show_file.h>
 
 #include <QAbstractButton>
@@ -22,11 +25,14 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace saver;
 using namespace saver::setup;
@@ -66,6 +72,37 @@ Slide Picture(const std::string& image, const std::string& wave = {}) {
   slide[field::ImageFile] = image;
   slide[field::WaveFile] = wave;
   return slide;
+}
+
+// A mono 16-bit PCM wave of `seconds` of a quiet tone.
+void WriteWave(const QString& path, int seconds) {
+  const uint32_t rate = 22050, samples = rate * uint32_t(seconds), bytes = samples * 2;
+  QByteArray data;
+  auto u32 = [&data](uint32_t v) { for (int i = 0; i < 4; ++i) data.append(char(v >> (8 * i))); };
+  auto u16 = [&data](uint16_t v) { data.append(char(v)); data.append(char(v >> 8)); };
+  data.append("RIFF");
+  u32(36 + bytes);
+  data.append("WAVEfmt ");
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  data.append("data");
+  u32(bytes);
+  for (uint32_t i = 0; i < samples; ++i) u16(uint16_t((i / 25) % 2 ? 2000 : -2000));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) qFatal("cannot write %s", qPrintable(path));
+}
+
+// What the "Listen" device reports for an MCI status item, or "" when it is not open.
+QString ListenStatus(const char* item) {
+  char reply[64] = {};
+  std::string command = std::string("status wnWave ") + item;
+  if (mmsystem::mciSendString(command.c_str(), reply, sizeof reply, 0) != 0) return {};
+  return QString(reply);
 }
 
 }  // namespace
@@ -665,12 +702,105 @@ private slots:
     QCOMPARE(summary.values, (std::array<std::string, 4>{" 0.50", " 1.23", " 0.00", " 2.00"}));
   }
 
+  void playlistShowsWholeRowsAtAnyHeight() {
+    std::vector<Slide> slides;
+    for (int i = 0; i < 60; ++i) slides.push_back(Picture("p" + std::to_string(i)));
+    SetupWindow& window = Open(slides);
+    PlaylistView& view = window.playlist();
+    const int rowHeight = view.verticalHeader()->defaultSectionSize();
+    const int start = window.height();
+    for (int extra = 0; extra <= rowHeight; extra += 3) {
+      window.resize(window.width(), start + extra);
+      QCoreApplication::processEvents();
+      QCOMPARE(view.viewport()->height() % rowHeight, 0);
+      QVERIFY(view.viewport()->height() >= rowHeight * 9);
+      QCOMPARE(view.verticalHeader()->height(), view.viewport()->height());
+    }
+    // Scrolled to the end, the last slide is shown whole.
+    window.SetCurrentRow(59);
+    QRect last = view.visualRect(window.model().index(59, PictureColumn));
+    QVERIFY(last.bottom() < view.viewport()->height());
+  }
+
+  void listenPlaysTheWaveUntilTheSoundColumnIsLeft() {
+    WriteWave(folder_->filePath("tone.wav"), 3);
+    Slide slide = Picture("a", "tone.wav");
+    slide[field::WavePath] = folder_->path().toStdString() + "/";
+    SetupWindow& window = Open({slide, Picture("b")});
+    window.playlist().setCurrentIndex(window.model().index(0, SoundColumn));
+    forms::PopupRecorder popups;
+    popups.choices = {"Listen"};
+    window.ShowColumnMenu(0, SoundColumn, false);
+    QVERIFY2(boxes_->shown.empty(), boxes_->shown.empty() ? "" : boxes_->shown.back().text.c_str());
+    QVERIFY(window.wavePlaying());
+    QCOMPARE(ListenStatus("mode"), QString("playing"));
+    // Listening again starts the wave over on the one device.
+    window.Listen();
+    QVERIFY(boxes_->shown.empty());
+    QCOMPARE(ListenStatus("mode"), QString("playing"));
+    // Moving within the column keeps it playing; leaving the column closes it.
+    window.playlist().setCurrentIndex(window.model().index(1, SoundColumn));
+    QCOMPARE(ListenStatus("mode"), QString("playing"));
+    window.playlist().setCurrentIndex(window.model().index(1, PositionColumn));
+    QVERIFY(!window.wavePlaying());
+    QCOMPARE(ListenStatus("mode"), QString());
+    // Ending setup closes a wave that still plays.
+    window.playlist().setCurrentIndex(window.model().index(0, SoundColumn));
+    window.Listen();
+    QCOMPARE(ListenStatus("mode"), QString("playing"));
+    window.Cancel();
+    QCOMPARE(ListenStatus("mode"), QString());
+  }
+
+  void previewPlaysTheShowThenRefreshesAndReenables() {
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QVERIFY(picture.save(folder_->filePath("a.bmp"), "BMP"));
+    Slide slide = Picture("a.bmp");
+    slide[field::ImagePath] = folder_->path().toStdString() + "/";
+    slide[field::LoadTime] = "9";  // measured by an earlier run; the player measures it anew
+    SetupWindow& window = Open({slide});
+    auto timeShown = [&] { return window.model().index(0, TimeColumn).data().toString(); };
+    auto pictureColour = [&] { return window.model().index(0, PictureColumn).data(Qt::ForegroundRole).value<QColor>(); };
+    QCOMPARE(timeShown(), QString("9.00"));
+
+    // While the player runs, the columns are grey; once it has loaded the slide, a key ends it.
+    QColor colourWhilePlaying;
+    bool playerSeen = false;
+    int ticks = 0;
+    QTimer poll;
+    poll.setInterval(50);
+    connect(&poll, &QTimer::timeout, this, [&] {
+      QWidget* player = nullptr;
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != window_.get() && top->isVisible() && !qobject_cast<QMenu*>(top)) player = top;
+      if (!player) return;
+      playerSeen = true;
+      if (show().slides[0][field::LoadTime] == "9" && ++ticks < 200) return;
+      colourWhilePlaying = pictureColour();
+      poll.stop();
+      QTest::keyClick(player, Qt::Key_Space);
+    });
+    poll.start();
+    window.Preview();
+    poll.stop();
+    QVERIFY(playerSeen);
+    QCOMPARE(colourWhilePlaying, QColor(128, 128, 128));
+    QVERIFY(show().slides[0][field::LoadTime] != "9");
+    QCOMPARE(timeShown(), QString::fromStdString(saver::setup::RefreshLists(show())[0][TimeColumn]));
+    QCOMPARE(pictureColour(), QColor(Qt::black));
+    for (const char* name : {"Add", "Copy", "Paste", "Remove", "Clear", "Preview", "OK"})
+      QVERIFY2(ButtonNamed(name) && ButtonNamed(name)->isEnabled(), name);
+  }
+
   // Last of the suite: once the placeholder dialogs are in use, they stay.
   void placeholderDialogsSayTheyAreMissing() {
     window_.reset();
+    SetupDialogs& installed = InstalledDialogs();
+    if (!DialogsMissing()) QSKIP("this build has the playlist's dialogs");
     ProgramState program;
     program.show.slides = {Picture("a"), Slide{}};
-    SetupWindow window(program, InstalledDialogs());
+    SetupWindow window(program, installed);
     window.Open();
     window.ActivateColumn(0, TransitionColumn);
     QVERIFY(boxes_->shown.empty());
