@@ -15,6 +15,7 @@
 #include <forms/trap.h>
 #include <host/run_show.h>
 #include <host/show_switches.h>
+#include <host/sound_font_setting.h>
 #include <host/sound_owner.h>
 #include <show/show_file.h>
 #include <user/user.h>
@@ -99,6 +100,7 @@ int RunProgram(ProgramState& state, const std::vector<std::string>& arguments, c
   if (anotherCopy) return 0;
 
   PrepareState(state, arguments, options.executable);
+  ApplySoundFontSetting(state.settingsFile());  // the setup window's preview plays music too
   bool showToPlay = true;
   if (RequestsShow(state.commandLine)) trap([&] { showToPlay = chooseShowToPlay(state, options.executable); });
   if (!showToPlay) {

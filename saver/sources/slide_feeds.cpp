@@ -24,8 +24,7 @@ bool MakeSlideFeed(ProgramState& state, const ShowSwitches& switches, std::uniqu
     if (std::filesystem::is_directory(switches.folder, fileError)) {
       store = std::make_unique<FolderStore>(switches.folder, switches.recursive);
     } else if (IsZipPackName(switches.folder) && std::filesystem::is_regular_file(switches.folder, fileError)) {
-      // A pack is listed whole: its pictures are often all in one folder inside it.
-      store = ZipStore::Open(switches.folder, error);
+      store = ZipStore::Open(switches.folder, error, switches.recursive);
       if (!store) return false;
     } else {
       *error = "--folder: " + switches.folder + " is neither a folder nor a ZIP picture pack";

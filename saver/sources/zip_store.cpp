@@ -27,6 +27,17 @@ bool IsSlideName(const std::string& name) {
   return true;
 }
 
+// The folder that holds every name ("Trip/"), or empty when the names do not share one.
+std::string WrappingFolder(const std::vector<std::string>& names) {
+  if (names.empty()) return {};
+  std::size_t slash = names.front().find('/');
+  if (slash == std::string::npos) return {};
+  std::string folder = names.front().substr(0, slash + 1);
+  for (const std::string& name : names)
+    if (name.compare(0, folder.size(), folder) != 0) return {};
+  return folder;
+}
+
 std::string ErrorText(int16_t result) {
   switch (result) {
     case KORVEX_E_ENCRYPTED: return "encrypted";
@@ -54,7 +65,7 @@ bool IsZipPackName(const fs::path& path) {
   return extension == ".zip";
 }
 
-std::unique_ptr<ZipStore> ZipStore::Open(const fs::path& pack, std::string* error) {
+std::unique_ptr<ZipStore> ZipStore::Open(const fs::path& pack, std::string* error, bool recursive) {
   std::vector<Entry> entries;
   ZipEntryRec rec{};
   int16_t result = GETFIRSTINZIP(pack.c_str(), 0, 0, &rec);
@@ -68,6 +79,12 @@ std::unique_ptr<ZipStore> ZipStore::Open(const fs::path& pack, std::string* erro
     if (IsSlideName(name)) entries.push_back({name, rec.HeaderOffset});
   }
   CLOSEZIPFILE(&rec);
+  if (!recursive) {
+    std::vector<std::string> names;
+    for (const Entry& entry : entries) names.push_back(entry.name);
+    const std::size_t top = WrappingFolder(names).size();
+    std::erase_if(entries, [top](const Entry& e) { return e.name.find('/', top) != std::string::npos; });
+  }
 
   std::string pattern = (TemporaryRoot() / "lumivpro-pack-XXXXXX").string();
   if (!mkdtemp(pattern.data())) {

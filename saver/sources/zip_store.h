@@ -3,6 +3,10 @@
 // when its slide comes into a private temporary folder (mode 0700) under a name of our own, so
 // no name inside the pack becomes a path here. A copy is removed when its slide is over and the
 // folder when the show ends. Encrypted or damaged entries are passed over with their error.
+//
+// A pack is seen as the folder it unpacks to, so --recursive means for it what it means for a
+// folder: without it only the pictures at the top are shown. When every entry sits in one folder
+// (a pack made by `zip -r Trip.zip Trip`), that folder is the pack's top.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -16,7 +20,7 @@ namespace saver {
 class ZipStore : public PictureStore {
 public:
   // False with `error` when `pack` is no ZIP archive or the folder cannot be made.
-  static std::unique_ptr<ZipStore> Open(const std::filesystem::path& pack, std::string* error);
+  static std::unique_ptr<ZipStore> Open(const std::filesystem::path& pack, std::string* error, bool recursive = true);
   ~ZipStore() override;
 
   bool ListMore(std::vector<std::string>* names) override;

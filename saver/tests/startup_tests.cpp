@@ -126,6 +126,17 @@ TEST_F(Startup, SetupClosedWithOkWritesSettingsAndShow) {
   EXPECT_TRUE(std::filesystem::exists(path("Slidedat.lvd")));
 }
 
+// The setup window's preview plays the show's music through the SoundFont the settings name.
+TEST_F(Startup, SetupPlaysMusicThroughTheSettingsSoundFont) {
+  writeFile("lumivpro.ini", "[Lumivane Pro]\r\nSoundFont=/fonts/Chosen.sf2\r\n");
+  unsetenv("LUMIVPRO_SOUNDFONT");
+  EXPECT_EQ(run({"/c"}), 0);
+  EXPECT_TRUE(lastCall.setup);
+  const char* font = std::getenv("LUMIVPRO_SOUNDFONT");
+  EXPECT_STREQ(font ? font : "", "/fonts/Chosen.sf2");
+  unsetenv("LUMIVPRO_SOUNDFONT");
+}
+
 TEST_F(Startup, ShowRunsThePlayerOnTheCommandLineFileAndKeepsTheSettingsAlone) {
   writeFile("lumivpro.ini", "[Lumivane Pro]\r\nDataFileName=Other.lvd\r\n");
   std::filesystem::create_directory(path("my shows"));

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
+#include <optional>
 #include <set>
 
 #include "midi_file.h"
@@ -22,19 +24,70 @@ std::string SoundFontPath() {
   return {};
 }
 
-// The process's one synthesiser, made at the first sequencer open (loading the SoundFont takes
-// a moment) and rendered by the mixer from then on.
+// The process's one synthesiser. It is made on a thread of its own, started by the first
+// sequencer open: reading even the preset tables of a GM SoundFont takes longer than a slide may
+// wait. Songs opened meanwhile wait in a list and are given their players when it is ready (a
+// play asked for before then starts the song at that moment). All of it is under the mixer's lock.
 class Synthesizer {
 public:
-  static Synthesizer* Get() {
-    static Synthesizer* synth = Create();
-    return synth;
-  }
   fluid_synth_t* synth() const { return synth_; }
   void Add(MidiSong* song) { songs_.insert(song); }
   void Remove(MidiSong* song) { songs_.erase(song); }
 
+  // Called with the mixer's lock held. Gives `song` its player now when the synthesiser is ready,
+  // else keeps it for when it is; false when no synthesiser can be made.
+  static bool AttachOrWait(MidiSong* song) {
+    State& state = Shared();  // made before the thread, so that it outlives it at exit
+    Loading();
+    if (!state.done) {
+      state.waiting.insert(song);
+      return true;
+    }
+    return state.synth && state.synth->Attach(song);
+  }
+  // Called with the mixer's lock held: the song goes before it was given a player.
+  static void Forget(MidiSong* song) { Shared().waiting.erase(song); }
+  // Called with the mixer's lock held: the synthesiser, or null while it loads or when it failed.
+  static Synthesizer* Loaded() { return Shared().synth; }
+  static bool Failed() { return Shared().done && !Shared().synth; }
+
 private:
+  struct State {
+    bool done = false;
+    Synthesizer* synth = nullptr;
+    std::set<MidiSong*> waiting;
+  };
+  static State& Shared() {
+    static State state;
+    return state;
+  }
+  // The loading thread; its future's end at exit waits for a load still under way.
+  static void Loading() {
+    static std::future<void> loading = std::async(std::launch::async, &LoadAndAttach);
+  }
+
+  static void LoadAndAttach() {
+    Synthesizer* synth = Create();
+    Mixer::Get().Locked([&] {
+      State& state = Shared();
+      state.done = true;
+      state.synth = synth;
+      for (MidiSong* song : state.waiting)
+        if (synth) synth->Attach(song);
+      state.waiting.clear();
+    });
+  }
+
+  bool Attach(MidiSong* song) {
+    if (!song->Restart()) return false;
+    Add(song);
+    if (song->playRequested_) {
+      fluid_player_play(song->player_);
+      song->started_ = true;
+    }
+    return true;
+  }
+
   static void QuietLog(int, const char*, void*) {}
 
   static Synthesizer* Create() {
@@ -72,35 +125,33 @@ private:
 };
 
 std::unique_ptr<MidiSong> MidiSong::Load(const std::string& path, uint32_t lengthMs) {
-  Synthesizer* synth = Synthesizer::Get();
-  if (!synth) return nullptr;
+  if (SoundFontPath().empty()) return nullptr;
   std::optional<std::vector<uint8_t>> bytes = ReadStandardMidiFile(path);
   if (!bytes) return nullptr;
   std::unique_ptr<MidiSong> song(new MidiSong());
   song->song_ = std::move(*bytes);
   song->lengthFrames_ = static_cast<uint64_t>(lengthMs) * kOutputRate / 1000;
-  bool ok = Mixer::Get().Locked([&] { return song->Restart(); });
-  if (!ok) return nullptr;
-  Mixer::Get().Locked([&] { synth->Add(song.get()); });
+  if (!Mixer::Get().Locked([&] { return Synthesizer::AttachOrWait(song.get()); })) return nullptr;
   return song;
 }
 
 MidiSong::~MidiSong() {
   Mixer::Get().Locked([&] {
-    if (Synthesizer* synth = Synthesizer::Get()) {
-      synth->Remove(this);
-      if (player_) {
-        fluid_player_stop(player_);
-        delete_fluid_player(player_);
-        fluid_synth_all_sounds_off(synth->synth(), -1);
-      }
+    Synthesizer::Forget(this);
+    Synthesizer* synth = Synthesizer::Loaded();
+    if (!synth) return;
+    synth->Remove(this);
+    if (player_) {
+      fluid_player_stop(player_);
+      delete_fluid_player(player_);
+      fluid_synth_all_sounds_off(synth->synth(), -1);
     }
   });
 }
 
 // A fresh player at the start of the song: FluidSynth players cannot be restarted once done.
 bool MidiSong::Restart() {
-  Synthesizer* synth = Synthesizer::Get();
+  Synthesizer* synth = Synthesizer::Loaded();
   if (player_) {
     fluid_player_stop(player_);
     delete_fluid_player(player_);
@@ -114,7 +165,10 @@ bool MidiSong::Restart() {
 
 void MidiSong::Play() {
   Mixer::Get().Locked([&] {
-    if (!player_) return;
+    if (!player_) {
+      playRequested_ = true;  // starts when the synthesiser is ready
+      return;
+    }
     // Played to the end: playing again without a seek starts over.
     if (started_ && (ended() || fluid_player_get_status(player_) == FLUID_PLAYER_DONE)) Restart();
     fluid_player_play(player_);
@@ -124,6 +178,7 @@ void MidiSong::Play() {
 
 void MidiSong::Stop() {
   Mixer::Get().Locked([&] {
+    playRequested_ = false;
     if (!player_ || !playing()) return;
     // Keep the position: a later play goes on from here.
     int tick = fluid_player_get_current_tick(player_);
@@ -136,7 +191,9 @@ void MidiSong::Stop() {
 }
 
 void MidiSong::Rewind() {
-  Mixer::Get().Locked([&] { Restart(); });
+  Mixer::Get().Locked([&] {
+    if (player_) Restart();
+  });
 }
 
 // Both read what the audio thread counts, so they take the mixer's lock (it is recursive: Render
@@ -144,7 +201,8 @@ void MidiSong::Rewind() {
 bool MidiSong::playing() const {
   // The player keeps ticking through silence after the last event, so the end is the tempo map's.
   return Mixer::Get().Locked([&] {
-    return player_ && started_ && !ended() && fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING;
+    if (!player_) return playRequested_ && !Synthesizer::Failed();
+    return started_ && !ended() && fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING;
   });
 }
 

@@ -2,6 +2,8 @@
 // The General MIDI synthesiser behind the `sequencer` device: one FluidSynth instance with the
 // system's GM SoundFont, rendered into the mixer's stream, and one MIDI file player per open
 // sequencer device. Players are timed by the rendered samples, so positions follow what is heard.
+// The SoundFont is read on a thread of its own: opening and playing a song do not wait for it,
+// and the song starts sounding once it is read.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,6 +36,7 @@ private:
   std::vector<uint8_t> song_;  // the Standard MIDI File (out of its RIFF wrapper for .rmi)
   _fluid_player_t* player_ = nullptr;
   bool started_ = false;
+  bool playRequested_ = false;  // played before the synthesiser was ready
   uint64_t lengthFrames_ = 0;
   uint64_t playedFrames_ = 0;  // frames rendered while playing, since the last rewind
   friend class Synthesizer;

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,26 @@ TEST_F(Playback, SequencerPlaysToTheEndAndStartsAgain) {
   Send("play scrMid");
   EXPECT_EQ(Send("status scrMid mode"), "playing");
   Send("stop scrMid");
+  EXPECT_EQ(Send("status scrMid mode"), "stopped");
+  Send("close scrMid");
+}
+
+// A RIFF MIDI file, named .rmi and opened without a type as the sound dialog's files are.
+TEST_F(Playback, RiffMidiFilesOpenAndPlayLikeTheirSong) {
+  if (midiOutGetNumDevs() == 0) GTEST_SKIP() << "no General MIDI SoundFont installed";
+  std::string tune = folder_ + "/tune.mid", path = folder_ + "/tune.rmi";
+  sound_files::WriteTune(tune, 2, 240);  // half a second
+  std::ifstream in(tune, std::ios::binary);
+  std::string song((std::istreambuf_iterator<char>(in)), {});
+  auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  std::string body = "RMIDdata" + le32(uint32_t(song.size())) + song;
+  std::ofstream(path, std::ios::binary) << "RIFF" << le32(uint32_t(body.size())) << body;
+  Send("open " + QuoteCommandArgument(path) + " alias scrMid");
+  EXPECT_EQ(Send("status scrMid device type"), "sequencer");
+  EXPECT_EQ(Send("status scrMid length"), "500");
+  Send("play scrMid");
+  EXPECT_EQ(Send("status scrMid mode"), "playing");
+  SDL_Delay(900);
   EXPECT_EQ(Send("status scrMid mode"), "stopped");
   Send("close scrMid");
 }

@@ -199,6 +199,37 @@ TEST_F(FolderShowTest, APackPlaysFromAPrivateFolderThatGoesWithTheShow) {
 }
 
 // A hand-written show naming pictures inside a pack as if it were a folder.
+// A pack is the folder it unpacks to: --recursive decides for it as for a folder, and a pack
+// whose entries all sit in one folder has that folder as its top.
+TEST_F(FolderShowTest, APackHonoursRecursiveLikeTheFolderItUnpacksTo) {
+  if (std::system("zip -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "Info-ZIP zip is not installed";
+  const fs::path bare = root_.string() + "-bare.zip", wrapped = root_.string() + "-wrapped.zip";
+  std::string command = "cd '" + root_.string() + "' && zip -qr '" + bare.string() + "' . && cd .. && zip -qr '" +
+                        wrapped.string() + "' '" + root_.filename().string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::set<std::string> top{".png", ".jpg"}, all{".png", ".jpg", ".gif", ".bmp"};
+  struct Case {
+    fs::path pack;
+    bool recursive;
+    std::set<std::string> played;
+  } cases[] = {{bare, false, top}, {bare, true, all}, {wrapped, false, top}, {wrapped, true, all}};
+  for (const Case& c : cases) {
+    std::string error;
+    std::unique_ptr<ZipStore> store = ZipStore::Open(c.pack, &error, c.recursive);
+    ASSERT_TRUE(store) << error;
+    Show show;
+    FolderShow feed(show, std::move(store), {});
+    std::set<std::string> played;
+    for (int i = 0; i < 8; ++i) {
+      const Slide& slide = show.slides[feed.NextRow(-1)];
+      played.insert(fs::path(slide[field::ImageFile]).extension().string());
+    }
+    EXPECT_EQ(played, c.played) << c.pack.filename() << (c.recursive ? " --recursive" : "");
+  }
+  fs::remove(bare);
+  fs::remove(wrapped);
+}
+
 TEST_F(FolderShowTest, ShowRowsNamingPicturesInsideAPackPlayTheirCopies) {
   if (std::system("zip -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "Info-ZIP zip is not installed";
   const fs::path pack = root_ / "Trip.ZIP";
