@@ -177,8 +177,8 @@ def through_the_window(work, show, expect):
             app.kill()
         APP[0] = "dialog_host"
     rows = check(show)["rows"]
-    expect("window: transition dialog from the column", rows[1]["ImageAreaOnly"] == "True")
-    expect("window: flying text dialog from the column", rows[0]["OverlayShadow"] == "True")
+    expect("window: transition dialog from the column", rows[1]["ImageAreaOnly"] is True)
+    expect("window: flying text dialog from the column", rows[0]["OverlayShadow"] is True)
     expect("window: sound dialog from the column", rows[0]["WaveFile"] == "")
     expect("window: picture picker from the column", rows[2]["ImageFile"] == "stars.tga")
 
@@ -201,11 +201,11 @@ def main():
 
         run("transitions", show, transitions)
         rows = check(show)["rows"]
-        expect("transitions: slide 1 image area only", rows[1]["ImageAreaOnly"] == "True")
+        expect("transitions: slide 1 image area only", rows[1]["ImageAreaOnly"] is True)
         expect("transitions: slide 0 unchanged", rows[0]["ImageAreaOnly"] == before["rows"][0]["ImageAreaOnly"])
 
         run("overlay", show, overlay)
-        expect("flying text: slide 0 drop shadows", check(show)["rows"][0]["OverlayShadow"] == "True")
+        expect("flying text: slide 0 drop shadows", check(show)["rows"][0]["OverlayShadow"] is True)
 
         run("sound", show, sound)
         expect("sound: slide 0 wave cleared", check(show)["rows"][0]["WaveFile"] == "")
