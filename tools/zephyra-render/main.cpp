@@ -1,5 +1,6 @@
 // zephyra-render: draws one transition of Zephyra2 (or one flight of text) on a window surface
 // and writes what the window presented: numbered frames, a contact sheet, a log of the blits.
+#include "caption.h"
 #include "options.h"
 #include "pictures.h"
 #include "recorder.h"
@@ -25,6 +26,7 @@ using Scene = std::function<void(Stage& stage)>;
 
 struct Outputs {
   std::string framesDir, sheetPath, logPath, title;
+  std::string caption;  // under the sheet; empty for flying text
   gdi::HDC picture = 0;  // the new picture's DC, "src" in the log
 };
 
@@ -76,7 +78,7 @@ bool Play(const Options& o, const Picture& old, const Scene& scene, const Output
     // A run that presents differently the second time (none do) still fills the sheet.
     while (cells.size() < states.size()) cells.push_back(stage.surface());
     const std::string title = out.title + ": " + std::to_string(stage.presents()) + " presents";
-    if (!SavePng(ComposeSheet(cells, states, title), out.sheetPath, error)) return false;
+    if (!SavePng(ComposeSheet(cells, states, title, out.caption), out.sheetPath, error)) return false;
   }
   return true;
 }
@@ -95,7 +97,8 @@ std::string EffectTitle(const Options& o, int effect) {
 
 int RunEffect(const Options& o, const Picture& old, const Picture& fresh) {
   PictureDC picture(fresh);
-  const Outputs out{o.framesDir, o.sheetPath, o.logPath, EffectTitle(o, o.effect), picture.dc()};
+  const Outputs out{o.framesDir, o.sheetPath, o.logPath, EffectTitle(o, o.effect),
+                    EffectCaption(o.effect), picture.dc()};
   std::string error;
   if (!Play(o, old, EffectScene(o, picture, o.effect), out, &error)) {
     std::fprintf(stderr, "zephyra-render: %s\n", error.c_str());
@@ -113,7 +116,7 @@ int RunAll(const Options& o, const Picture& old, const Picture& fresh) {
     char name[32];
     std::snprintf(name, sizeof name, "effect-%02d.png", effect);
     const Outputs out{"", (std::filesystem::path(o.sheetDir) / name).string(), "",
-                      EffectTitle(o, effect), picture.dc()};
+                      EffectTitle(o, effect), EffectCaption(effect), picture.dc()};
     std::string error;
     if (!Play(o, old, EffectScene(o, picture, effect), out, &error)) {
       std::fprintf(stderr, "%szephyra-render: %s\n", progress ? "\n" : "", error.c_str());
@@ -139,7 +142,7 @@ int RunText(const Options& o, const Picture& old) {
                        int16_t(o.to.y), o.text.c_str(), o.font.c_str(), int16_t(o.fontHeight),
                        color, int16_t(o.box), int16_t(o.shadow), int16_t(o.pause), o.angle);
   };
-  const Outputs out{o.framesDir, o.sheetPath, o.logPath, "text \"" + o.text + "\""};
+  const Outputs out{o.framesDir, o.sheetPath, o.logPath, "text \"" + o.text + "\"", ""};
   std::string error;
   if (!Play(o, old, scene, out, &error)) {
     std::fprintf(stderr, "zephyra-render: %s\n", error.c_str());

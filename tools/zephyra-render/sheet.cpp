@@ -12,6 +12,7 @@ constexpr int kColumns = 4;
 constexpr int kGap = 6;
 constexpr int kLabel = 18;
 constexpr int kTitle = 26;
+constexpr int kCaption = 24;
 constexpr int kMaxCellWidth = 400;
 
 // Nearest-neighbour shrink, enough to keep a sheet of large frames a viewable size.
@@ -50,14 +51,15 @@ void Label(gdi::HDC dc, int x, int y, const std::string& text, int height) {
 }  // namespace
 
 Picture ComposeSheet(const std::vector<Picture>& cells, const std::vector<int>& states,
-                     const std::string& title) {
+                     const std::string& title, const std::string& caption) {
   std::vector<Picture> shrunk;
   for (const Picture& c : cells) shrunk.push_back(Shrink(c, kMaxCellWidth));
   const int cw = shrunk.empty() ? 1 : shrunk[0].width, ch = shrunk.empty() ? 1 : shrunk[0].height;
   const int rows = (int(shrunk.size()) + kColumns - 1) / kColumns;
   Picture sheet;
   sheet.width = kColumns * (cw + kGap) + kGap;
-  sheet.height = kTitle + rows * (ch + kLabel + kGap) + kGap;
+  const int cellsBottom = kTitle + rows * (ch + kLabel + kGap);
+  sheet.height = cellsBottom + kGap + (caption.empty() ? 0 : kCaption);
   sheet.pixels.assign(size_t(sheet.width) * sheet.height, 0x00202020);
   for (size_t i = 0; i < shrunk.size(); ++i) {
     const int left = kGap + int(i % kColumns) * (cw + kGap);
@@ -77,6 +79,7 @@ Picture ComposeSheet(const std::vector<Picture>& cells, const std::vector<int>& 
     Label(dc, left, top + 2, states[i] == 0 ? "before" : "present " + std::to_string(states[i]),
           12);
   }
+  if (!caption.empty()) Label(dc, kGap, cellsBottom + 2, caption, 15);
   gdi::SelectObject(dc, replaced);
   gdi::DeleteDC(dc);
   gdi::DeleteObject(bitmap);

@@ -1,6 +1,6 @@
 #pragma once
 // A contact sheet: chosen states of a run side by side, four to a row, each labelled with its
-// state number, under a title line.
+// state number, under a title line and over a caption line (none when empty).
 #include "pictures.h"
 
 #include <string>
@@ -9,6 +9,6 @@
 namespace render {
 
 Picture ComposeSheet(const std::vector<Picture>& cells, const std::vector<int>& states,
-                     const std::string& title);
+                     const std::string& title, const std::string& caption = {});
 
 }  // namespace render

@@ -116,7 +116,7 @@ TEST(Directory, FirstEntryCodesForDamagedFiles) {
 
 TEST(Directory, EndRecordBehindLongCommentAndNearestSignatureWins) {
   std::string comment = TestdataZip("generated/iz-comment.zip");
-  if (comment.empty()) GTEST_SKIP() << "test archives missing";
+  if (comment.empty()) GTEST_SKIP() << MissingTestdataZip("generated/iz-comment.zip");
   EXPECT_EQ(Walk(comment).size(), 6u);
 
   // A comment that ends with a second end record, pointing at a directory behind itself: that

@@ -299,12 +299,18 @@ TEST_F(Extraction, DataDescriptorCrcIsChecked) {
   EXPECT_FALSE(fs::exists(fresh));
 }
 
-TEST_F(Extraction, UnsupportedAndEncryptedCreateNothing) {
+TEST_F(Extraction, EncryptedCreatesNothing) {
   std::string crypt = TestdataZip("generated/iz-crypt.zip");
-  std::string lzma = TestdataZip("generated/7z-lzma.zip");
-  if (crypt.empty()) GTEST_SKIP() << "test archives missing";
+  if (crypt.empty()) GTEST_SKIP() << MissingTestdataZip("generated/iz-crypt.zip");
   std::string out = dir.Str("x");
   EXPECT_EQ(UNZIPFILE(crypt.c_str(), out.c_str(), HeaderOffset(crypt, "readme.txt"), 0, 0), KORVEX_E_ENCRYPTED);
+  EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(Extraction, UnsupportedMethodCreatesNothing) {
+  std::string lzma = TestdataZip("generated/7z-lzma.zip");
+  if (lzma.empty()) GTEST_SKIP() << MissingTestdataZip("generated/7z-lzma.zip");
+  std::string out = dir.Str("x");
   ZipEntryRec rec{};
   ASSERT_EQ(GETFIRSTINZIP(lzma.c_str(), 0, 0, &rec), 0);
   while (rec.Method != 14 && GETNEXTINZIP(&rec) == 0) {}

@@ -63,7 +63,7 @@ class RealArchives : public testing::TestWithParam<RealArchive> {};
 TEST_P(RealArchives, ExtractLikeInfoZip) {
   const RealArchive& a = GetParam();
   std::string zip = TestdataZip(a.file);
-  if (zip.empty()) GTEST_SKIP() << "test archives missing";
+  if (zip.empty()) GTEST_SKIP() << MissingTestdataZip(a.file);
   TempDir ours, theirs;
   EXPECT_EQ(UNZIP("*.*", zip.c_str(), ours.Str().c_str(), nullptr, nullptr), a.result);
   RunShell("unzip -qq -o -P korvex " + Quote(zip) + " -d " + Quote(theirs.Str()) + " >/dev/null 2>&1");

@@ -94,8 +94,15 @@ std::map<std::string, std::vector<uint8_t>> Tree(const fs::path& root) {
 }
 
 std::string TestdataZip(const std::string& name) {
-  fs::path path = fs::path(LUMI_TESTDATA_DIR) / "zip" / name;
-  return fs::exists(path) ? path.string() : std::string();
+  for (const fs::path& folder : {fs::path(LUMI_TESTDATA_DIR), fs::path(LUMI_MADE_TESTDATA_DIR)}) {
+    fs::path path = folder / "zip" / name;
+    if (fs::exists(path)) return path.string();
+  }
+  return {};
+}
+
+std::string MissingTestdataZip(const std::string& name) {
+  return "needs ../shared/testdata/zip/" + name + " (real files of other programs)";
 }
 
 int MakeZipWithPython(const std::string& out, const std::vector<std::pair<std::string, std::string>>& entries,

@@ -40,8 +40,11 @@ std::string Quote(const std::string& text);
 // Every regular file below `root`, relative name -> contents; folders as name + "/" -> empty.
 std::map<std::string, std::vector<uint8_t>> Tree(const fs::path& root);
 
-// The folder of the real archives made by other programs ("" when it is missing).
+// A sample archive by its name under the shared zip folder: the shared file, else the stand-in
+// made at build time by Info-ZIP's zip, else "".
 std::string TestdataZip(const std::string& name);
+// The one line a test skips with when TestdataZip has no `name`.
+std::string MissingTestdataZip(const std::string& name);
 
 // Writes `out` with Python's zipfile: the entries given as name/data pairs, all deflated or all
 // stored, dated 2001-02-03 04:05:06.

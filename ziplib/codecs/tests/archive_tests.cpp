@@ -29,7 +29,8 @@ std::vector<std::string> LegacyArchives() {
 
 TEST(RealArchives, EveryDecodableEntryMatchesUnzip) {
   auto archives = LegacyArchives();
-  if (archives.empty()) GTEST_SKIP() << "no shared test archives";
+  // Shrunk and imploded entries come only from the old archivers' own files.
+  if (archives.empty()) GTEST_SKIP() << "needs ../shared/testdata/zip (real files of other programs)";
   if (std::system("command -v unzip >/dev/null") != 0) GTEST_SKIP() << "unzip is not installed";
   std::map<uint16_t, int> decodedByMethod;
   std::map<std::string, int> implodeVariants;
