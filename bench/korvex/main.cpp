@@ -2,8 +2,10 @@
 // run, in processor time (best of several runs). Prints one line per comparison with the ratio
 // (above 1 means KORVEX is faster).
 //   inflate   our Inflate vs zlib's inflate and libdeflate's whole-buffer decompressor, each with
-//             its crc32, on the deflate streams of a corpus of 50+ MB made here; the three run in
-//             turn in each round and the ratio is the median of the rounds' ratios
+//             its crc32, on the deflate streams of a corpus of 50+ MB made here; our Inflate runs
+//             both through the window and in place (InflateInto, one buffer of the entry's
+//             size); all run in turn in each round and the ratio is the median of the rounds'
+//             ratios
 //   explode   our Explode vs `unzip -tq` on an archive built from the imploded entries of the
 //             shared legacy archives
 //   unshrink  the same for the shrunk entries
@@ -90,6 +92,20 @@ bool KorvexDecode(korvex::ExtractionIo& io, korvex::ArchiveInput& input, uint16_
   return result == 0 && io.FinalCrc() == crc;
 }
 
+// The whole entry decoded into one buffer of its declared size, as in-memory extraction does;
+// the CRC check is part of the work.
+bool KorvexInflateInto(korvex::ExtractionIo& io, const Stream& s, std::vector<uint8_t>& out) {
+  korvex::MemoryInput input(s.deflated.data(), s.deflated.size());
+  korvex::EntrySetup setup;
+  setup.input = &input;
+  setup.compressedSize = static_cast<uint32_t>(s.deflated.size());
+  setup.uncompressedSize = static_cast<uint32_t>(s.size);
+  io.BeginEntry(setup);
+  std::size_t produced = 0;
+  int16_t result = korvex::InflateInto(io, out.data(), s.size, &produced);
+  return result == 0 && produced == s.size && io.FinalCrc() == s.crc;
+}
+
 void Report(const char* what, double oursSeconds, double anchorSeconds, const char* anchor, double megabytes) {
   std::printf("%-9s korvex %8.1f MB/s   %-22s %8.1f MB/s   ratio %.2f\n", what, megabytes / oursSeconds,
               anchor, megabytes / anchorSeconds, anchorSeconds / oursSeconds);
@@ -138,7 +154,7 @@ void BenchInflate(const std::vector<CorpusFile>& corpus, int level) {
   korvex::ExtractionIo io;
   libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
   constexpr int kRounds = 7;
-  std::vector<double> zlibTimes, libdeflateTimes, ourTimes;
+  std::vector<double> zlibTimes, libdeflateTimes, ourTimes, inPlaceTimes;
   for (int round = 0; round < kRounds; ++round) {
     zlibTimes.push_back(BestSeconds(1, [&] {
       for (const auto& s : streams) ok &= ZlibInflate(s, out, true);
@@ -153,6 +169,9 @@ void BenchInflate(const std::vector<CorpusFile>& corpus, int level) {
                            s.crc);
       }
     }));
+    inPlaceTimes.push_back(BestSeconds(1, [&] {
+      for (const auto& s : streams) ok &= KorvexInflateInto(io, s, out);
+    }));
   }
   libdeflate_free_decompressor(decompressor);
   double mb = static_cast<double>(total) / 1e6;
@@ -160,8 +179,11 @@ void BenchInflate(const std::vector<CorpusFile>& corpus, int level) {
               corpus.size(), mb, level, static_cast<double>(compressed) / 1e6, kRounds);
   ReportPaired("inflate", ourTimes, zlibTimes, "zlib + crc32", mb);
   ReportPaired("inflate", ourTimes, libdeflateTimes, "libdeflate + crc32", mb);
+  ReportPaired("in-place", inPlaceTimes, zlibTimes, "zlib + crc32", mb);
+  ReportPaired("in-place", inPlaceTimes, libdeflateTimes, "libdeflate + crc32", mb);
+  // The goal is for whole entries in memory: the in-place path.
   std::vector<double> ratios;
-  for (int i = 0; i < kRounds; ++i) ratios.push_back(libdeflateTimes[i] / ourTimes[i]);
+  for (int i = 0; i < kRounds; ++i) ratios.push_back(libdeflateTimes[i] / inPlaceTimes[i]);
   double ratio = Median(ratios);
   char verdict[32] = "PASS";
   if (ratio < 1.0) std::snprintf(verdict, sizeof verdict, "%.2fx of it", ratio);

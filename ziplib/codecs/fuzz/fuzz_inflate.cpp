@@ -1,7 +1,10 @@
-// Inflate on arbitrary bytes; where zlib also decodes the bytes, both outputs must agree.
+// Inflate on arbitrary bytes; where zlib also decodes the bytes, both outputs must agree. The
+// in-place path decodes the same bytes into a buffer of exactly the streamed output's size and
+// must give the same bytes and CRC, and a buffer one byte short must be refused.
 #include <zlib.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "fuzz_entry.h"
 
@@ -11,6 +14,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::CappedOutput output(kKeep);
   fuzz::FuzzRun run = fuzz::DecodeFuzzInput(Inflate, data, size, static_cast<uint32_t>(size), kDeferredSize, 0, output);
   if (run.result != kDecodeOk || output.total > kKeep) return 0;
+
+  auto inPlace = [&](std::size_t room, std::vector<uint8_t>& out, std::size_t& produced) {
+    std::vector<uint8_t> exact(data, data + size);
+    MemoryInput input(exact.data(), exact.size());
+    ExtractionIo io;
+    EntrySetup setup;
+    setup.input = &input;
+    setup.compressedSize = static_cast<uint32_t>(size);
+    setup.uncompressedSize = kDeferredSize;
+    io.BeginEntry(setup);
+    out.assign(room, 0);
+    int16_t result = InflateInto(io, out.data(), room, &produced);
+    return std::pair{result, io.FinalCrc()};
+  };
+  std::vector<uint8_t> whole;
+  std::size_t wholeSize = 0;
+  auto [wholeResult, wholeCrc] = inPlace(output.total, whole, wholeSize);
+  if (wholeResult != kDecodeOk || wholeSize != output.total || wholeCrc != run.crc || whole != output.bytes)
+    __builtin_trap();
+  if (output.total > 0 && inPlace(output.total - 1, whole, wholeSize).first != kDecodeWriteFailed) __builtin_trap();
 
   std::vector<uint8_t> reference(output.total + 1);
   z_stream z{};

@@ -5,6 +5,9 @@
 // keeps 56 or more bits in a local register and copies matches a word at a time. Near either edge
 // the careful loop takes over: it asks the reader for bits as a plain two-level decoder would, so
 // refills (with their pump and progress step) and flushes happen at the same points.
+//
+// InflateInto decodes into the caller's buffer instead of the window: matches reach back into
+// that buffer, nothing is flushed until the end, and the CRC runs once over the whole output.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -40,6 +43,8 @@ constexpr unsigned kMaxMatch = 258;
 // A fast-loop step writes at most a literal and the longest match; it must end before the
 // window's edge, where the careful loop flushes.
 constexpr std::size_t kFastOutputRoom = 1 + kMaxMatch + 1;
+// A caller's buffer has no slack after it: room for the word-wide copy's overrun as well.
+constexpr std::size_t kFastOutputRoomInPlace = kFastOutputRoom + 16;
 // A fast-loop symbol takes at most 15 + 5 + 15 + 13 bits; one refill reads 8 bytes.
 constexpr std::size_t kFastInputMargin = 16;
 
@@ -100,7 +105,15 @@ struct BlockCodes {
 
 class Inflater {
  public:
-  explicit Inflater(ExtractionIo& io) : io_(io), block_(io.BlockStart()) {}
+  // Through the window.
+  explicit Inflater(ExtractionIo& io)
+      : io_(io), block_(io.BlockStart()), history_(io.Window()), limit_(kWindowSize),
+        fastRoom_(kFastOutputRoom) {}
+  // Into `out` of `size` bytes.
+  Inflater(ExtractionIo& io, uint8_t* out, std::size_t size)
+      : io_(io), block_(out), history_(out), limit_(size), fastRoom_(kFastOutputRoomInPlace), inPlace_(true) {}
+
+  std::size_t Produced() const { return outPos_; }
 
   int16_t Run() {
     io_.ResetReader();
@@ -116,7 +129,8 @@ class Inflater {
       int16_t result = DecodeBlock(type);
       if (result != kDecodeOk) return result;
     } while (!final);
-    return io_.FlushPartialBlock(outPos_) ? kDecodeOk : kDecodeWriteFailed;
+    bool written = inPlace_ ? io_.AccountInPlace(block_, outPos_) : io_.FlushPartialBlock(outPos_);
+    return written ? kDecodeOk : kDecodeWriteFailed;
   }
 
  private:
@@ -142,11 +156,18 @@ class Inflater {
     return {fixed.litlen, fixed.dist, kNeedLitlenFixed, kNeedDistFixed};
   }
 
-  bool PutByte(uint8_t b) {
-    block_[outPos_++] = b;
-    if (outPos_ < kWindowSize) return true;
+  // A caller's buffer refuses bytes past its end; the window flushes as soon as it is full.
+  bool Full() const { return inPlace_ && outPos_ == limit_; }
+  bool FlushIfFull() {
+    if (inPlace_ || outPos_ < limit_) return true;
     outPos_ = 0;
     return io_.FlushFullBlock();
+  }
+
+  bool PutByte(uint8_t b) {
+    if (Full()) return false;
+    block_[outPos_++] = b;
+    return FlushIfFull();
   }
 
   int16_t StoredBlock() {
@@ -160,15 +181,13 @@ class Inflater {
     }
     while (length > 0) {
       if (io_.inPos_ >= io_.inEnd_) io_.Refill();
-      std::size_t n = std::min<std::size_t>({std::size_t{length}, io_.inEnd_ - io_.inPos_, kWindowSize - outPos_});
+      if (Full()) return kDecodeWriteFailed;
+      std::size_t n = std::min<std::size_t>({std::size_t{length}, io_.inEnd_ - io_.inPos_, limit_ - outPos_});
       std::memcpy(block_ + outPos_, io_.inBuffer_ + io_.inPos_, n);
       io_.inPos_ += n;
       outPos_ += n;
       length -= static_cast<uint32_t>(n);
-      if (outPos_ == kWindowSize) {
-        outPos_ = 0;
-        if (!io_.FlushFullBlock()) return kDecodeWriteFailed;
-      }
+      if (!FlushIfFull()) return kDecodeWriteFailed;
     }
     return kDecodeOk;
   }
@@ -229,7 +248,7 @@ class Inflater {
   int16_t Symbols(const BlockCodes& codes) {
     for (;;) {
       if (io_.cancel_ || io_.endOfInput_) return io_.cancel_ ? kDecodeCancelled : kDecodeInputEnded;
-      if (io_.inEnd_ - io_.inPos_ >= kFastInputMargin && outPos_ + kFastOutputRoom <= kWindowSize) {
+      if (io_.inEnd_ - io_.inPos_ >= kFastInputMargin && limit_ - outPos_ >= fastRoom_) {
         int16_t result = FastSymbols(codes);
         if (result != kKeepGoing) return result;
         continue;
@@ -258,15 +277,23 @@ class Inflater {
     if (op == kOpInvalid) return kDecodeBadData;
     io_.DropBits(EntryBits(e));
     unsigned distance = EntryValue(e) + io_.TakeBits(op);
-    // Indices below 0 reach into the history half of the window.
+    // Indices below 0 reach into the history half of the window; before the history, zeros.
     for (unsigned i = 0; i < length; ++i) {
-      block_[outPos_] = block_[static_cast<std::ptrdiff_t>(outPos_) - distance];
-      if (++outPos_ == kWindowSize) {
-        outPos_ = 0;
-        if (!io_.FlushFullBlock()) return kDecodeWriteFailed;
-      }
+      if (Full()) return kDecodeWriteFailed;
+      std::size_t reach = static_cast<std::size_t>(block_ - history_) + outPos_;
+      block_[outPos_] = distance <= reach ? block_[static_cast<std::ptrdiff_t>(outPos_) - distance] : 0;
+      ++outPos_;
+      if (!FlushIfFull()) return kDecodeWriteFailed;
     }
     return kKeepGoing;
+  }
+
+  // A match that starts before the first byte of the output reads zeros there, as the zeroed
+  // history of the window does.
+  static void CopyMatchFromBeforeStart(uint8_t* out, const uint8_t* start, unsigned distance, unsigned length) {
+    std::size_t zeros = std::min<std::size_t>(length, distance - static_cast<std::size_t>(out - start));
+    std::memset(out, 0, zeros);
+    for (std::size_t i = zeros; i < length; ++i) out[i] = out[i - distance];
   }
 
   // Copies a match; may write up to 15 bytes past its end (into the block or the slack after it).
@@ -308,7 +335,8 @@ class Inflater {
     const uint8_t* in = io_.inBuffer_ + io_.inPos_;
     const uint8_t* const inLimit = io_.inBuffer_ + io_.inEnd_ - kFastInputMargin;
     uint8_t* out = block_ + outPos_;
-    uint8_t* const outLimit = block_ + kWindowSize - kFastOutputRoom;
+    uint8_t* const outLimit = block_ + limit_ - fastRoom_;
+    const uint8_t* const history = history_;
     uint64_t bits = io_.bitBuffer_;
     unsigned count = io_.bitCount_;
     const uint32_t* litlen = codes.litlen;
@@ -383,7 +411,10 @@ class Inflater {
         count -= op;
         refill();
         e = litlen[bits & Mask(kLitlenBits)];
-        CopyMatch(out, distance, length);
+        if (distance <= static_cast<std::size_t>(out - history)) [[likely]]
+          CopyMatch(out, distance, length);
+        else
+          CopyMatchFromBeforeStart(out, history, distance, length);
         out += length;
         continue;
       }
@@ -406,6 +437,10 @@ class Inflater {
 
   ExtractionIo& io_;
   uint8_t* block_;
+  const uint8_t* history_;  // the first byte a match may read
+  std::size_t limit_;       // bytes in the block
+  std::size_t fastRoom_;
+  bool inPlace_ = false;
   std::size_t outPos_ = 0;
   std::unique_ptr<Tables> tables_;
 };
@@ -413,5 +448,12 @@ class Inflater {
 }  // namespace
 
 int16_t Inflate(ExtractionIo& io) { return Inflater(io).Run(); }
+
+int16_t InflateInto(ExtractionIo& io, uint8_t* out, std::size_t size, std::size_t* produced) {
+  Inflater inflater(io, out, size);
+  int16_t result = inflater.Run();
+  *produced = inflater.Produced();
+  return result;
+}
 
 }  // namespace korvex

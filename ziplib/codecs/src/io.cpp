@@ -159,6 +159,17 @@ bool ExtractionIo::Flush(const uint8_t* data, std::size_t n) {
   return accepted >= 0 && static_cast<std::size_t>(accepted) == n;
 }
 
+bool ExtractionIo::AccountInPlace(const uint8_t* data, std::size_t n) {
+  if (n > sizeLimit_ - std::min(sizeLimit_, bytesWritten_)) {
+    sizeExceeded_ = true;
+    return false;
+  }
+  bytesWritten_ += n;
+  if (report_) report_(reportContext_, static_cast<int32_t>(uncompressedSize_), static_cast<int32_t>(n));
+  crc_ = Crc32Update(crc_, data, n);
+  return true;
+}
+
 bool ExtractionIo::FlushFullBlock() {
   bool ok = Flush(BlockStart(), kWindowSize);
   std::memcpy(window_.get(), BlockStart(), kWindowSize);

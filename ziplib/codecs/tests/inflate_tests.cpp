@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "bit_writer.h"
 #include "decode_run.h"
@@ -325,6 +326,101 @@ TEST(Inflate, RealFilesAgreeWithZlib) {
         ASSERT_EQ(run.output, ZlibInflate(stream, data.size()));
       }
     }
+  }
+}
+
+// Decoding straight into a buffer of the declared size, as for a whole entry kept in memory.
+struct InPlaceRun {
+  int16_t result;
+  std::size_t produced;
+  std::vector<uint8_t> output;
+  uint32_t crc;
+  std::vector<int32_t> reports;
+};
+
+InPlaceRun InflateInPlace(const std::vector<uint8_t>& stream, std::size_t size) {
+  std::vector<uint8_t> archive = stream;
+  std::vector<uint8_t> next = NextHeaderBytes();
+  archive.insert(archive.end(), next.begin(), next.end());
+  MemoryInput input(archive.data(), archive.size());
+  InPlaceRun run{};
+  ExtractionIo io;
+  EntrySetup setup;
+  setup.input = &input;
+  setup.compressedSize = static_cast<uint32_t>(stream.size());
+  setup.uncompressedSize = static_cast<uint32_t>(size);
+  setup.report = [](void* context, int32_t, int32_t written) {
+    static_cast<InPlaceRun*>(context)->reports.push_back(written);
+  };
+  setup.reportContext = &run;
+  io.BeginEntry(setup);
+  // Exactly `size` bytes on the heap, so the sanitizers see any write past the end.
+  std::unique_ptr<uint8_t[]> out(new uint8_t[size + (size == 0)]);
+  run.result = InflateInto(io, out.get(), size, &run.produced);
+  run.output.assign(out.get(), out.get() + run.produced);
+  run.crc = io.FinalCrc();
+  return run;
+}
+
+TEST(InflateInPlace, AgreesWithTheWindowPathOnZlibStreams) {
+  std::vector<Sample> samples = {{"text", SampleText(300000)},
+                                 {"random", RandomBytes(70000)},
+                                 {"mixed", MixedData(200000)},
+                                 {"small", SampleText(700)},
+                                 {"one byte", {42}},
+                                 {"empty", {}}};
+  for (const auto& sample : samples) {
+    for (int level : {0, 1, 6, 9}) {
+      for (int strategy : {Z_DEFAULT_STRATEGY, Z_FIXED, Z_RLE}) {
+        SCOPED_TRACE(testing::Message() << sample.name << " level " << level << " strategy " << strategy);
+        std::vector<uint8_t> stream = ZlibDeflate(sample.data, level, strategy);
+        InPlaceRun run = InflateInPlace(stream, sample.data.size());
+        ASSERT_EQ(run.result, kDecodeOk);
+        ASSERT_EQ(run.produced, sample.data.size());
+        ASSERT_EQ(run.output, sample.data);
+        EXPECT_EQ(run.crc, ZlibCrc(sample.data));
+        EXPECT_EQ(run.reports, std::vector<int32_t>{static_cast<int32_t>(sample.data.size())});
+      }
+    }
+  }
+}
+
+TEST(InflateInPlace, DistanceBeforeTheFirstByteReadsZeros) {
+  // Once through the careful loop (a short stream) and once through the fast loop (long input).
+  for (int literals : {1, 2000}) {
+    BitWriter w;
+    w.Bits(1, 1).Bits(1, 2);
+    std::vector<uint8_t> expected;
+    for (int i = 0; i < literals; ++i) {
+      FixedSymbol(w, 'A' + i % 7);
+      expected.push_back(static_cast<uint8_t>('A' + i % 7));
+    }
+    FixedMatch(w, 20, literals + 4);
+    for (int i = 0; i < 20; ++i) {
+      std::ptrdiff_t from = static_cast<std::ptrdiff_t>(expected.size()) - (literals + 4);
+      expected.push_back(from < 0 ? 0 : expected[static_cast<std::size_t>(from)]);
+    }
+    for (int i = 0; i < 400; ++i) FixedSymbol(w, 'z');
+    expected.insert(expected.end(), 400, 'z');
+    FixedSymbol(w, 256);
+    std::vector<uint8_t> stream = w.Finish();
+    InPlaceRun run = InflateInPlace(stream, expected.size());
+    ASSERT_EQ(run.result, kDecodeOk);
+    EXPECT_EQ(run.output, expected);
+    EXPECT_EQ(run.output, InflateBytes(stream).output);
+  }
+}
+
+TEST(InflateInPlace, OutputLongerThanTheBufferFailsAndShorterIsCounted) {
+  std::vector<uint8_t> data = MixedData(100000);
+  for (int level : {0, 6}) {
+    std::vector<uint8_t> stream = ZlibDeflate(data, level, Z_DEFAULT_STRATEGY);
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{300}, data.size() - 1})
+      EXPECT_EQ(InflateInPlace(stream, size).result, kDecodeWriteFailed) << level << " " << size;
+    InPlaceRun longer = InflateInPlace(stream, data.size() + 5000);
+    EXPECT_EQ(longer.result, kDecodeOk);
+    EXPECT_EQ(longer.produced, data.size());
+    EXPECT_EQ(longer.output, data);
   }
 }
 

@@ -7,6 +7,7 @@
 //   Unshrink  (method 1): 0, -2, -4, -5, -6 (-6 when the compressed size is deferred)
 // Each ends by flushing what its window (unshrink: its 767-byte staging block) still holds, also
 // when that is nothing, so the block report always sees a last call (possibly Written = 0).
+#include <cstddef>
 #include <cstdint>
 
 #include "codecs/io.h"
@@ -19,6 +20,11 @@ inline constexpr uint16_t kFlagLiteralTree = 0x0004;      // explode: three tree
 inline constexpr uint16_t kFlagDataDescriptor = 0x0008;
 
 int16_t Inflate(ExtractionIo& io);
+// Inflate straight into `out` (`size` bytes, the entry's declared size) for an entry kept whole in
+// memory: no window, and one report and one CRC pass over the whole output at the end (the
+// EntrySetup's output is not written). Output beyond `size` fails with -2; *produced tells how
+// many bytes were decoded, also when the stream ends short of `size`.
+int16_t InflateInto(ExtractionIo& io, uint8_t* out, std::size_t size, std::size_t* produced);
 int16_t Explode(ExtractionIo& io);
 int16_t Unshrink(ExtractionIo& io);
 

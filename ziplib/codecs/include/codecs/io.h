@@ -194,6 +194,9 @@ class ExtractionIo {
   uint8_t* BlockStart() { return window_.get() + kWindowSize; }
   bool FlushFullBlock();
   bool FlushPartialBlock(std::size_t n) { return Flush(BlockStart(), n); }
+  // For a decoder that wrote the whole entry into the caller's memory: the size limit, one block
+  // report and the CRC over those bytes, as a flush of them would do; nothing is written.
+  bool AccountInPlace(const uint8_t* data, std::size_t n);
 
   // Decoder-visible state; the fast loops cache these in locals and store them back.
   uint8_t* inBuffer_;    // kInputBlockSize bytes plus 8 of zero padding
