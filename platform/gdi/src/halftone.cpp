@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <thread>
 
+#include <sched.h>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -187,13 +189,21 @@ void HalftoneRows(const PixelView& dst, const RECT& d, int firstX, int lastX, in
   }
 }
 
+// The processors this process may run on (fewer than the machine's under taskset or a cgroup).
+long long UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // How many threads share the rows: one for ordinary sizes, more when the column pass reads
 // several megapixels (a photograph fitted to the screen), each with a fair share of the rows.
 int HalftoneThreads(const AxisTaps& ty, int columns, int rowCount) {
   constexpr long long kPixelsPerThread = 1 << 20;
   const long long work = (long long)ty.index.size() * columns;
   if (work < 2 * kPixelsPerThread || rowCount < 32) return 1;
-  const long long cores = std::max(1u, std::thread::hardware_concurrency());
+  static const long long cores = UsableCores();
   return int(std::min({work / kPixelsPerThread, cores, 8LL, (long long)rowCount / 16}));
 }
 
