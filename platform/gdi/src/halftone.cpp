@@ -197,11 +197,11 @@ long long UsableCores() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// How many threads share the rows: one for ordinary sizes, more when the column pass reads
-// several megapixels (a photograph fitted to the screen), each with a fair share of the rows.
-int HalftoneThreads(const AxisTaps& ty, int columns, int rowCount) {
-  constexpr long long kPixelsPerThread = 1 << 20;
-  const long long work = (long long)ty.index.size() * columns;
+// How many threads share the rows: one for ordinary sizes, more when the taps of both passes
+// come to several million (a photograph fitted to the screen), each with a fair share of the rows.
+int HalftoneThreads(const AxisTaps& tx, const AxisTaps& ty, int columns, int rowCount) {
+  constexpr long long kPixelsPerThread = 1 << 19;
+  const long long work = (long long)ty.index.size() * columns + (long long)tx.index.size() * rowCount;
   if (work < 2 * kPixelsPerThread || rowCount < 32) return 1;
   static const long long cores = UsableCores();
   return int(std::min({work / kPixelsPerThread, cores, 8LL, (long long)rowCount / 16}));
@@ -220,7 +220,7 @@ void StretchHalftone(const PixelView& dst, const RECT& d, int firstX, int lastX,
   for (size_t i = 0; i < local.size(); ++i) local[i] = tx.index[i] - xa;
   const int bytes = (xb - xa) * 4;
   const int rowCount = lastY - firstY;
-  const int threads = HalftoneThreads(ty, xb - xa, rowCount);
+  const int threads = HalftoneThreads(tx, ty, xb - xa, rowCount);
   auto band = [&](int t) {
     HalftoneRows(dst, d, firstX, lastX, firstY, src, tx, ty, local, xa, bytes, rop,
                  int((long long)rowCount * t / threads), int((long long)rowCount * (t + 1) / threads));
