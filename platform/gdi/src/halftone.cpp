@@ -5,8 +5,17 @@
 // multiply two taps per instruction (pmaddwd); the portable path does the same integer sums.
 #include "raster.h"
 
+#include <algorithm>
+#include <thread>
+
+#include <sched.h>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define LUMI_GDI_AVX2_HALFTONE 1
 #endif
 
 namespace gdi::detail {
@@ -56,9 +65,42 @@ bool SameTaps(const AxisTaps& t, int a, int b) {
          std::equal(t.weight.begin() + long(fa), t.weight.begin() + long(fa + 2 * size_t(pa)), t.weight.begin() + long(fb));
 }
 
+#if defined(LUMI_GDI_AVX2_HALFTONE)
+// The vector part of FilterColumns with 256-bit registers: 16 bytes widened to 16-bit lanes per
+// row, so that interleaving within each 128-bit half and packing back leaves the channels in
+// order. Returns how many bytes it made (a multiple of 16).
+__attribute__((target("avx2"))) int FilterColumnsAvx2(int16_t* mid, const uint8_t* const* rows, const int16_t* weights,
+                                                      int pairs, int bytes) {
+  const __m256i round = _mm256_set1_epi32(1 << (kMidShift - 1));
+  int c = 0;
+  for (; c + 16 <= bytes; c += 16) {
+    __m256i s0 = _mm256_setzero_si256(), s1 = _mm256_setzero_si256();
+    for (int p = 0; p < pairs; ++p) {
+      const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * p] + c)));
+      const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * p + 1] + c)));
+      const __m256i w = _mm256_set1_epi32(int(uint16_t(weights[2 * p])) | (int(weights[2 * p + 1]) << 16));
+      s0 = _mm256_add_epi32(s0, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), w));
+      s1 = _mm256_add_epi32(s1, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), w));
+    }
+    s0 = _mm256_srai_epi32(_mm256_add_epi32(s0, round), kMidShift);
+    s1 = _mm256_srai_epi32(_mm256_add_epi32(s1, round), kMidShift);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(mid + c), _mm256_packs_epi32(s0, s1));
+  }
+  return c;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 // mid[c] = (sum of weight * row byte c + 64) >> 7 over the tap pairs of one destination row.
 void FilterColumns(int16_t* mid, const uint8_t* const* rows, const int16_t* weights, int pairs, int bytes) {
   int c = 0;
+#if defined(LUMI_GDI_AVX2_HALFTONE)
+  if (HasAvx2()) c = FilterColumnsAvx2(mid, rows, weights, pairs, bytes);
+#endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi32(1 << (kMidShift - 1));
   for (; c + 16 <= bytes; c += 16) {
@@ -113,24 +155,16 @@ uint32_t FilterRow(const int16_t* mid, const int* index, const int16_t* weights,
 #endif
 }
 
-}  // namespace
-
-void StretchHalftone(const PixelView& dst, const RECT& d, int firstX, int lastX, int firstY, int lastY,
-                     const PixelView& src, const RECT& s, Rop rop) {
-  const AxisTaps tx = BuildTaps(firstX, lastX, d.right - d.left, s.left, s.right - s.left, src.width);
-  const AxisTaps ty = BuildTaps(firstY, lastY, d.bottom - d.top, s.top, s.bottom - s.top, src.height);
-  // Only the source columns the clipped destination needs are filtered.
-  const auto [lo, hi] = std::minmax_element(tx.index.begin(), tx.index.end());
-  const int xa = *lo, xb = *hi + 1;
-  std::vector<int> local(tx.index.size());
-  for (size_t i = 0; i < local.size(); ++i) local[i] = tx.index[i] - xa;
-  const int bytes = (xb - xa) * 4;
+// Destination rows [rowBegin, rowEnd) of the clipped part, with their own scratch.
+void HalftoneRows(const PixelView& dst, const RECT& d, int firstX, int lastX, int firstY, const PixelView& src,
+                  const AxisTaps& tx, const AxisTaps& ty, const std::vector<int>& local, int xa, int bytes, Rop rop,
+                  int rowBegin, int rowEnd) {
   std::vector<int16_t> mid(static_cast<size_t>(bytes));
   std::vector<const uint8_t*> rows;
   const int n = lastX - firstX;
   std::vector<uint32_t> line(static_cast<size_t>(n));
   const uint32_t* previous = nullptr;
-  for (int ky = 0; ky < lastY - firstY; ++ky) {
+  for (int ky = rowBegin; ky < rowEnd; ++ky) {
     const int first = ty.firstPair[size_t(ky)], pairs = ty.pairs[size_t(ky)];
     uint32_t* out = dst.row(d.top + firstY + ky) + d.left + firstX;
     // When enlarging, neighbouring rows often have the same taps, and so the same pixels.
@@ -153,6 +187,49 @@ void StretchHalftone(const PixelView& dst, const RECT& d, int firstX, int lastX,
       ApplyRow(rop, out, line.data(), n);
     previous = out;
   }
+}
+
+// The processors this process may run on (fewer than the machine's under taskset or a cgroup).
+long long UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// How many threads share the rows: one for ordinary sizes, more when the taps of both passes
+// come to several million (a photograph fitted to the screen), each with a fair share of the rows.
+int HalftoneThreads(const AxisTaps& tx, const AxisTaps& ty, int columns, int rowCount) {
+  constexpr long long kPixelsPerThread = 1 << 19;
+  const long long work = (long long)ty.index.size() * columns + (long long)tx.index.size() * rowCount;
+  if (work < 2 * kPixelsPerThread || rowCount < 32) return 1;
+  static const long long cores = UsableCores();
+  return int(std::min({work / kPixelsPerThread, cores, 8LL, (long long)rowCount / 16}));
+}
+
+}  // namespace
+
+void StretchHalftone(const PixelView& dst, const RECT& d, int firstX, int lastX, int firstY, int lastY,
+                     const PixelView& src, const RECT& s, Rop rop) {
+  const AxisTaps tx = BuildTaps(firstX, lastX, d.right - d.left, s.left, s.right - s.left, src.width);
+  const AxisTaps ty = BuildTaps(firstY, lastY, d.bottom - d.top, s.top, s.bottom - s.top, src.height);
+  // Only the source columns the clipped destination needs are filtered.
+  const auto [lo, hi] = std::minmax_element(tx.index.begin(), tx.index.end());
+  const int xa = *lo, xb = *hi + 1;
+  std::vector<int> local(tx.index.size());
+  for (size_t i = 0; i < local.size(); ++i) local[i] = tx.index[i] - xa;
+  const int bytes = (xb - xa) * 4;
+  const int rowCount = lastY - firstY;
+  const int threads = HalftoneThreads(tx, ty, xb - xa, rowCount);
+  auto band = [&](int t) {
+    HalftoneRows(dst, d, firstX, lastX, firstY, src, tx, ty, local, xa, bytes, rop,
+                 int((long long)rowCount * t / threads), int((long long)rowCount * (t + 1) / threads));
+  };
+  if (threads == 1) return band(0);
+  // Every band writes its own destination rows; the source is only read.
+  std::vector<std::jthread> helpers;
+  for (int t = 1; t < threads; ++t) helpers.emplace_back(band, t);
+  band(0);
 }
 
 }  // namespace gdi::detail
