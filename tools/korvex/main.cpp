@@ -497,7 +497,7 @@ int Extract(const std::vector<std::string>& args) {
     }
     if (inspected != nullptr && o.quiet < 2) WarnLocalName(*inspected, outcome);
     if (!e.name.empty() && (e.name[0] == '/' || HasDrivePrefix(e.name)) && o.quiet < 2) {
-      std::fprintf(stderr, "korvex: warning: stripped absolute path spec from %s\n", shown.c_str());
+      std::fprintf(stderr, "korvex: warning: stripped the absolute part of the path from %s\n", shown.c_str());
       outcome.Raise(kWarning);
     }
     int32_t result;

@@ -34,9 +34,9 @@ int ExtractBoth(const std::string& zip, const fs::path& ours, const fs::path& th
 class Compat : public testing::Test {
  protected:
   void SetUp() override { SETRECURSEDIRS(1); }
-  std::string Write(const std::string& file, const ZipSpec& spec) {
+  std::string Write(const std::string& file, const ZipLayout& layout) {
     std::string path = dir.Str(file);
-    WriteBytes(path, BuildZip(spec));
+    WriteBytes(path, BuildZip(layout));
     return path;
   }
   TempDir dir;
@@ -45,10 +45,10 @@ class Compat : public testing::Test {
 // A program with an archive appended, offsets not adjusted: unzip corrects them (with a warning,
 // status 1) and so do we, for the walk and for extraction.
 TEST_F(Compat, BytesInFrontOfTheArchive) {
-  ZipSpec spec;
-  spec.prefix = SampleBytes(5000, 9);
-  spec.entries = SampleEntries();
-  std::string zip = Write("prefixed.zip", spec);
+  ZipLayout layout;
+  layout.prefix = SampleBytes(5000, 9);
+  layout.entries = SampleEntries();
+  std::string zip = Write("prefixed.zip", layout);
   ZipEntryRec rec{};
   ASSERT_EQ(GETFIRSTINZIP(zip.c_str(), 0, 0, &rec), 0);
   EXPECT_EQ(rec.HeaderOffset, 5000);  // the corrected file position of the first local header
@@ -64,13 +64,13 @@ TEST_F(Compat, BytesInFrontOfTheArchive) {
 // (as office suites and Java write them) and stored (the directory gives the stored size).
 TEST_F(Compat, DataDescriptorsInEveryForm) {
   for (Descriptor d : {Descriptor::Signed, Descriptor::Bare, Descriptor::Zip64}) {
-    ZipSpec spec;
-    spec.entries = {Entry("mimetype", {'o', 'd', 't'}, 0)};
+    ZipLayout layout;
+    layout.entries = {Entry("mimetype", {'o', 'd', 't'}, 0)};
     for (ZipEntrySpec e : SampleEntries()) {
       e.descriptor = d;
-      spec.entries.push_back(e);
+      layout.entries.push_back(e);
     }
-    std::string zip = Write("streamed.zip", spec);
+    std::string zip = Write("streamed.zip", layout);
     TempDir ours, theirs;
     EXPECT_EQ(ExtractBoth(zip, ours.Path(), theirs.Path(), 5), 0) << static_cast<int>(d);
     EXPECT_TRUE(Tree(ours.Path()) == Tree(theirs.Path())) << static_cast<int>(d);
@@ -81,11 +81,11 @@ TEST_F(Compat, DataDescriptorsInEveryForm) {
 // ZIP64: end record and locator with placeholders in the classic record, sizes and offsets in
 // the entries' extra fields.
 TEST_F(Compat, Zip64RecordsAreReadInFull) {
-  ZipSpec spec;
-  spec.zip64End = true;
-  spec.entries = SampleEntries();
-  for (ZipEntrySpec& e : spec.entries) e.zip64 = true;
-  std::string zip = Write("zip64.zip", spec);
+  ZipLayout layout;
+  layout.zip64End = true;
+  layout.entries = SampleEntries();
+  for (ZipEntrySpec& e : layout.entries) e.zip64 = true;
+  std::string zip = Write("zip64.zip", layout);
   ZipEntryRec rec{};
   ASSERT_EQ(GETFIRSTINZIP(zip.c_str(), 0, 0, &rec), 0);
   EXPECT_EQ(rec.Size, 70000);
@@ -114,17 +114,17 @@ TEST_F(Compat, Zip64RecordsAreReadInFull) {
 // Unix field's, else the DOS time; unzip gives the same times.
 TEST_F(Compat, FileTimesFromExtraFields) {
   const uint32_t ut = 1600000000, ux = 1500000000;
-  ZipSpec spec;
-  spec.entries = {Entry("ut.txt", SampleBytes(100, 1)), Entry("ux.txt", SampleBytes(100, 2), 0),
+  ZipLayout layout;
+  layout.entries = {Entry("ut.txt", SampleBytes(100, 1)), Entry("ux.txt", SampleBytes(100, 2), 0),
                   Entry("both.txt", SampleBytes(100, 3)), Entry("dos.txt", SampleBytes(100, 4))};
-  spec.entries[0].localExtra = TimestampExtra(ut, true);
-  spec.entries[0].centralExtra = TimestampExtra(ut, false);
-  spec.entries[1].localExtra = UnixExtra(ux, ux);
-  spec.entries[1].centralExtra = UnixExtra(ux, ux);
-  spec.entries[2].localExtra = UnixExtra(ux, ux);
+  layout.entries[0].localExtra = TimestampExtra(ut, true);
+  layout.entries[0].centralExtra = TimestampExtra(ut, false);
+  layout.entries[1].localExtra = UnixExtra(ux, ux);
+  layout.entries[1].centralExtra = UnixExtra(ux, ux);
+  layout.entries[2].localExtra = UnixExtra(ux, ux);
   for (auto extra : {TimestampExtra(ut, true), UnixExtra(ux, ux)})
-    spec.entries[2].localExtra.insert(spec.entries[2].localExtra.end(), extra.begin(), extra.end());
-  std::string zip = Write("times.zip", spec);
+    layout.entries[2].localExtra.insert(layout.entries[2].localExtra.end(), extra.begin(), extra.end());
+  std::string zip = Write("times.zip", layout);
   TempDir ours, theirs;
   EXPECT_EQ(ExtractBoth(zip, ours.Path(), theirs.Path(), 4), 0);
   auto mtime = [](const fs::path& p) {
@@ -141,12 +141,12 @@ TEST_F(Compat, FileTimesFromExtraFields) {
 
 // A symbolic link entry is written as a regular file that holds the link's target.
 TEST_F(Compat, SymlinkEntriesBecomeRegularFiles) {
-  ZipSpec spec;
+  ZipLayout layout;
   ZipEntrySpec link = Entry("link", {'/', 'e', 't', 'c', '/', 'p', 'a', 's', 's', 'w', 'd'}, 0);
   link.host = 3;
   link.externalAttributes = 0120777u << 16;
-  spec.entries = {link};
-  std::string zip = Write("link.zip", spec);
+  layout.entries = {link};
+  std::string zip = Write("link.zip", layout);
   TempDir out;
   EXPECT_EQ(UNZIP("*.*", zip.c_str(), out.Str().c_str(), nullptr, nullptr), 1);
   EXPECT_FALSE(fs::is_symlink(out.Path() / "link"));

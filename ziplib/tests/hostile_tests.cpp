@@ -32,9 +32,9 @@ class Hostile : public testing::Test {
     SETRECURSEDIRS(1);
     SETZIPQUESTIONFUNC(nullptr);
   }
-  std::string Write(const std::string& file, const ZipSpec& spec) {
+  std::string Write(const std::string& file, const ZipLayout& layout) {
     std::string path = box.Str(file);
-    WriteBytes(path, BuildZip(spec));
+    WriteBytes(path, BuildZip(layout));
     return path;
   }
   TempDir box;
@@ -45,10 +45,10 @@ class Hostile : public testing::Test {
 // refused wherever it comes from, and the record shows the NUL as \0 instead of cutting the name.
 TEST_F(Hostile, NamesWithNulAreRefusedNeverCut) {
   const std::string evil("..\0x/..\0y/evil.txt", 18);
-  ZipSpec spec;
-  spec.entries = {Entry(evil, Data("escaped")), Entry("ok.txt", Data("fine")),
+  ZipLayout layout;
+  layout.entries = {Entry(evil, Data("escaped")), Entry("ok.txt", Data("fine")),
                   Entry(std::string("dir\0/", 5), {}, 0), Entry(std::string("name\0.txt", 9), Data("cut"))};
-  std::string zip = Write("nul.zip", spec);
+  std::string zip = Write("nul.zip", layout);
 
   ZipEntryRec rec{};
   std::vector<std::string> names;
@@ -73,9 +73,9 @@ TEST_F(Hostile, NamesWithNulAreRefusedNeverCut) {
 
 // A host that builds an output path from the record gets a name of plain characters.
 TEST_F(Hostile, RecordNamesOfNulEntriesStayHarmlessForHosts) {
-  ZipSpec spec;
-  spec.entries = {Entry(std::string("..\0/up.txt", 10), Data("up"))};
-  std::string zip = Write("nul1.zip", spec);
+  ZipLayout layout;
+  layout.entries = {Entry(std::string("..\0/up.txt", 10), Data("up"))};
+  std::string zip = Write("nul1.zip", layout);
   ZipEntryRec rec{};
   ASSERT_EQ(GETFIRSTINZIP(zip.c_str(), 0, 0, &rec), 0);
   CLOSEZIPFILE(&rec);
@@ -90,7 +90,7 @@ TEST_F(Hostile, RecordNamesOfNulEntriesStayHarmlessForHosts) {
 // refuses them ("overlapped components").
 TEST_F(Hostile, OverlappingEntriesAreRefusedBeforeWriting) {
   std::vector<uint8_t> zeros(200000, 0);
-  ZipSpec shared;
+  ZipLayout shared;
   shared.entries = {Entry("first.bin", zeros)};
   for (int i = 0; i < 5; ++i) {
     ZipEntrySpec alias = Entry("first.bin", zeros);
@@ -101,11 +101,11 @@ TEST_F(Hostile, OverlappingEntriesAreRefusedBeforeWriting) {
   // The alias names differ from the local header's name, which changes nothing here.
   ZipEntrySpec inner = Entry("inner.bin", zeros);
   std::vector<uint8_t> innerRecord = LocalRecord(inner);
-  ZipSpec quoted;
+  ZipLayout quoted;
   quoted.entries = {Entry("outer.bin", innerRecord, 0), inner};
   quoted.entries[1].sharesHeaderAt = 30 + std::string("outer.bin").size();
   // Data running into the central directory.
-  ZipSpec intoDirectory;
+  ZipLayout intoDirectory;
   intoDirectory.entries = {Entry("a.txt", Data("aaaa"), 0)};
   std::vector<uint8_t> bytes = BuildZip(intoDirectory);
   bytes[18] = 40;  // compressed size 40: past the data, into the directory
@@ -119,7 +119,7 @@ TEST_F(Hostile, OverlappingEntriesAreRefusedBeforeWriting) {
     EXPECT_NE(unzip, 0) << zip;
   }
   // The quoted entry on its own is a good archive of two files.
-  ZipSpec apart;
+  ZipLayout apart;
   apart.entries = {Entry("outer.bin", innerRecord, 0), inner};
   EXPECT_EQ(UNZIP("*.*", Write("apart.zip", apart).c_str(), target.c_str(), nullptr, nullptr), 2);
 }
@@ -135,16 +135,16 @@ TEST_F(Hostile, DeclaredSizeIsEnforced) {
   };
   for (const Case& c : {Case{"local header", Descriptor::None, false}, Case{"directory", Descriptor::Signed, false},
                         Case{"zip64", Descriptor::None, true}}) {
-    ZipSpec spec;
+    ZipLayout layout;
     ZipEntrySpec bomb = Entry("bomb.bin", zeros);
     bomb.declaredSize = 10;
     bomb.descriptor = c.descriptor;
     bomb.zip64 = c.zip64;
-    spec.entries = {bomb};
-    std::string zip = Write("bomb.zip", spec);
+    layout.entries = {bomb};
+    std::string zip = Write("bomb.zip", layout);
     ZipEntrySpec stored = Entry("stored.bin", Data(std::string(5000, 's')), 0);
     stored.declaredSize = 100;
-    ZipSpec storedSpec;
+    ZipLayout storedSpec;
     storedSpec.entries = {stored};
     std::string storedZip = Write("stored.zip", storedSpec);
 

@@ -122,19 +122,19 @@ std::vector<uint8_t> CompressedData(const ZipEntrySpec& entry) {
 
 std::vector<uint8_t> LocalRecord(const ZipEntrySpec& entry) { return LocalRecordWith(entry, CompressedData(entry)); }
 
-std::vector<uint8_t> BuildZip(const ZipSpec& spec) {
+std::vector<uint8_t> BuildZip(const ZipLayout& layout) {
   std::vector<uint8_t> archive;
   std::vector<uint8_t> central;
-  for (const ZipEntrySpec& e : spec.entries) {
+  for (const ZipEntrySpec& e : layout.entries) {
     std::vector<uint8_t> packed = CompressedData(e);
     uint64_t offset = e.sharesHeaderAt ? *e.sharesHeaderAt : archive.size();
     if (!e.sharesHeaderAt) Append(archive, LocalRecordWith(e, packed));
     Append(central, CentralRecord(e, packed, offset));
   }
   uint64_t dirOffset = archive.size();
-  uint64_t count = spec.entries.size();
+  uint64_t count = layout.entries.size();
   Append(archive, central);
-  if (spec.zip64End) {
+  if (layout.zip64End) {
     uint64_t endOffset = archive.size();
     Put32(archive, 0x06064B50);
     Put64(archive, 44);
@@ -154,12 +154,12 @@ std::vector<uint8_t> BuildZip(const ZipSpec& spec) {
   Put32(archive, 0x06054B50);
   Put16(archive, 0);
   Put16(archive, 0);
-  Put16(archive, spec.zip64End ? 0xFFFF : static_cast<uint32_t>(count));
-  Put16(archive, spec.zip64End ? 0xFFFF : static_cast<uint32_t>(count));
-  Put32(archive, spec.zip64End ? 0xFFFFFFFF : static_cast<uint32_t>(central.size()));
-  Put32(archive, spec.zip64End ? 0xFFFFFFFF : static_cast<uint32_t>(dirOffset));
+  Put16(archive, layout.zip64End ? 0xFFFF : static_cast<uint32_t>(count));
+  Put16(archive, layout.zip64End ? 0xFFFF : static_cast<uint32_t>(count));
+  Put32(archive, layout.zip64End ? 0xFFFFFFFF : static_cast<uint32_t>(central.size()));
+  Put32(archive, layout.zip64End ? 0xFFFFFFFF : static_cast<uint32_t>(dirOffset));
   Put16(archive, 0);
-  std::vector<uint8_t> out = spec.prefix;
+  std::vector<uint8_t> out = layout.prefix;
   Append(out, archive);
   return out;
 }

@@ -27,13 +27,13 @@ struct ZipEntrySpec {
   std::optional<uint64_t> sharesHeaderAt;
 };
 
-struct ZipSpec {
+struct ZipLayout {
   std::vector<uint8_t> prefix;  // bytes in front; the stored offsets do not count them
   std::vector<ZipEntrySpec> entries;
   bool zip64End = false;        // ZIP64 end record and locator, placeholders in the classic record
 };
 
-std::vector<uint8_t> BuildZip(const ZipSpec& spec);
+std::vector<uint8_t> BuildZip(const ZipLayout& layout);
 // The compressed data of an entry as BuildZip stores it.
 std::vector<uint8_t> CompressedData(const ZipEntrySpec& entry);
 // The local header, data and descriptor of an entry, as they appear in an archive.

@@ -240,9 +240,9 @@ ZipEntrySpec Entry(const std::string& name, std::vector<uint8_t> data, uint16_t 
 
 class HostileCli : public testing::Test {
  protected:
-  std::string Write(const std::string& file, const ZipSpec& spec) {
+  std::string Write(const std::string& file, const ZipLayout& layout) {
     std::string path = dir.Str(file);
-    WriteBytes(path, BuildZip(spec));
+    WriteBytes(path, BuildZip(layout));
     return path;
   }
   // The archive as a self-extracting program.
@@ -258,10 +258,10 @@ class HostileCli : public testing::Test {
 // A name with a NUL is refused by name (escaped, never cut), by `extract` and by the
 // self-extractor; `list` shows it escaped; nothing lands outside the target.
 TEST_F(HostileCli, NulNamesAreReportedAndRefused) {
-  ZipSpec spec;
-  spec.entries = {Entry(std::string("..\0x/..\0y/evil.txt", 18), Data("evil")), Entry("ok.txt", Data("ok")),
+  ZipLayout layout;
+  layout.entries = {Entry(std::string("..\0x/..\0y/evil.txt", 18), Data("evil")), Entry("ok.txt", Data("ok")),
                   Entry("bell\a\x1b[2J.txt", Data("bell")), Entry("../up.txt", Data("up")), Entry("/abs.txt", Data("abs"))};
-  std::string zip = Write("nul.zip", spec);
+  std::string zip = Write("nul.zip", layout);
   Output list = Capture(kKorvex + " list " + Quote(zip));
   EXPECT_EQ(list.status, 0);
   EXPECT_NE(list.out.find("..\\0x/..\\0y/evil.txt"), std::string::npos) << list.out;
@@ -278,7 +278,7 @@ TEST_F(HostileCli, NulNamesAreReportedAndRefused) {
   EXPECT_EQ(extract.out.find('\x1b'), std::string::npos) << extract.out;
   // Other names that cannot be used as stored are told about too: ".." refused, "/" stripped.
   EXPECT_NE(extract.err.find("skipping: ../up.txt  (refused: a \"..\" component"), std::string::npos) << extract.err;
-  EXPECT_NE(extract.err.find("stripped absolute path spec from /abs.txt"), std::string::npos) << extract.err;
+  EXPECT_NE(extract.err.find("stripped the absolute part of the path from /abs.txt"), std::string::npos) << extract.err;
   EXPECT_EQ(Tree(dir.Path() / "a").size(), 5u);  // b/, b/t/, ok.txt, the bell file and abs.txt
 
   std::string self = Self(zip, "nul-setup");
@@ -293,10 +293,10 @@ TEST_F(HostileCli, NulNamesAreReportedAndRefused) {
 // Entries sharing bytes: refused by test, extract and the self-extractor before anything is
 // written, in unzip's words.
 TEST_F(HostileCli, OverlappingEntriesAreRefused) {
-  ZipSpec spec;
-  spec.entries = {Entry("a.bin", std::vector<uint8_t>(100000, 0)), Entry("b.bin", std::vector<uint8_t>(100000, 0))};
-  spec.entries[1].sharesHeaderAt = 0;
-  std::string zip = Write("overlap.zip", spec);
+  ZipLayout layout;
+  layout.entries = {Entry("a.bin", std::vector<uint8_t>(100000, 0)), Entry("b.bin", std::vector<uint8_t>(100000, 0))};
+  layout.entries[1].sharesHeaderAt = 0;
+  std::string zip = Write("overlap.zip", layout);
   const std::string words = "overlapped components (possible zip bomb)";
   Output unzip = Capture("unzip -t " + Quote(zip));
   for (const std::string& command : {kKorvex + " test " + Quote(zip), kKorvex + " extract " + Quote(zip) + " -d " + Quote(dir.Str("t")),
@@ -314,15 +314,15 @@ TEST_F(HostileCli, OverlappingEntriesAreRefused) {
 // `list` reads sizes from ZIP64 fields and times from the extended timestamp (unzip lists the
 // same); a symbolic link entry is marked, and written as a regular file with a line saying so.
 TEST_F(HostileCli, ListAndLinesShowWhatTheDirectoryHolds) {
-  ZipSpec spec;
-  spec.zip64End = true;
-  spec.entries = {Entry("big.txt", SampleBytes(70000, 1)), Entry("link", Data("../target"), 0)};
-  spec.entries[0].zip64 = true;
-  spec.entries[0].centralExtra = TimestampExtra(1600000000, false);
-  spec.entries[0].localExtra = TimestampExtra(1600000000, true);
-  spec.entries[1].host = 3;
-  spec.entries[1].externalAttributes = 0120777u << 16;
-  std::string zip = Write("z64.zip", spec);
+  ZipLayout layout;
+  layout.zip64End = true;
+  layout.entries = {Entry("big.txt", SampleBytes(70000, 1)), Entry("link", Data("../target"), 0)};
+  layout.entries[0].zip64 = true;
+  layout.entries[0].centralExtra = TimestampExtra(1600000000, false);
+  layout.entries[0].localExtra = TimestampExtra(1600000000, true);
+  layout.entries[1].host = 3;
+  layout.entries[1].externalAttributes = 0120777u << 16;
+  std::string zip = Write("z64.zip", layout);
   Output list = Capture("TZ=UTC " + kKorvex + " list " + Quote(zip));
   EXPECT_EQ(list.status, 0) << list.err;
   EXPECT_NE(list.out.find("       70000"), std::string::npos) << list.out;
@@ -673,19 +673,19 @@ TEST(ThreadsCli, SameTreeAndOutputAsTheSerialRun) {
   std::string made = dir.Str("made.zip");
   ASSERT_EQ(RunShell("cd " + Quote(src.Str()) + " && zip -qr " + Quote(made) + " ."), 0);
 
-  ZipSpec spec;
+  ZipLayout layout;
   ZipEntrySpec damaged = Entry("k/damaged.txt", SampleBytes(20000, 3));
   std::vector<uint8_t> tail = LocalRecord(damaged);
-  spec.entries = {Entry("k/twice.txt", Data("first")), Entry("k/a.txt", SampleBytes(50000, 1)),
+  layout.entries = {Entry("k/twice.txt", Data("first")), Entry("k/a.txt", SampleBytes(50000, 1)),
                   damaged, Entry("k/twice.txt", Data("second"), 0), Entry("k/b.txt", SampleBytes(9000, 2))};
-  std::vector<uint8_t> bytes = BuildZip(spec);
+  std::vector<uint8_t> bytes = BuildZip(layout);
   // Flip a byte in the middle of the damaged entry's data.
   auto at = std::search(bytes.begin(), bytes.end(), tail.begin(), tail.end());
   ASSERT_NE(at, bytes.end());
   at[30 + 13 + 100] ^= 0x55;
   std::string hostile = dir.Str("hostile.zip");
   WriteBytes(hostile, bytes);
-  ZipSpec crossing;
+  ZipLayout crossing;
   crossing.entries = {Entry("k/file/inside.txt", Data("x")), Entry("k/file", Data("a file")),
                       Entry("k/c.txt", Data("c"))};
   std::string crossed = dir.Str("crossed.zip");
