@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -73,6 +74,31 @@ QPushButton* DialogForm::Button(const char* caption, const std::string& help, st
   if (!help.empty()) SetHelp(button, help);
   connect(button, &QPushButton::clicked, this, [onClick = std::move(onClick)] { onClick(); });
   return button;
+}
+
+void SlideSteps::Enable(bool previousEnabled, bool nextEnabled) {
+  previous->setEnabled(previousEnabled);
+  next->setEnabled(nextEnabled);
+  duplicate->setEnabled(nextEnabled);
+}
+
+SlideSteps DialogForm::AddSlideSteps(std::function<std::string(bool forward, bool onFocus)> navigationHelp,
+                                     const std::string& duplicateHelp, std::function<void(int)> onStep,
+                                     std::function<void()> onDuplicate) {
+  SlideSteps steps;
+  steps.previous = Button(text::kPrevious, {}, [onStep] { onStep(-1); });
+  steps.next = Button(text::kNext, {}, [onStep] { onStep(1); });
+  steps.previous->setAccessibleName(QStringLiteral("Previous"));
+  steps.next->setAccessibleName(QStringLiteral("Next"));
+  SetHelp(steps.previous, [navigationHelp](bool onFocus) { return navigationHelp(false, onFocus); });
+  SetHelp(steps.next, [navigationHelp](bool onFocus) { return navigationHelp(true, onFocus); });
+  steps.duplicate = Button(text::kDuplicateToEnd, duplicateHelp, std::move(onDuplicate));
+  auto* row = new QHBoxLayout;
+  row->addWidget(steps.previous);
+  row->addWidget(steps.next);
+  row->addWidget(steps.duplicate);
+  Body().addLayout(row);
+  return steps;
 }
 
 QCheckBox* DialogForm::CheckBox(const char* caption, const std::string& help) {

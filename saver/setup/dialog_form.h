@@ -27,6 +27,16 @@ QString Q(const std::string& text);
 QString Q(const char* text);
 std::string S(const QString& text);
 
+// The buttons that walk a dialog's working copy from slide to slide ("< < <", "> > >") and copy
+// the current slide's settings to the rest ("Duplicate to End").
+struct SlideSteps {
+  QPushButton* previous = nullptr;
+  QPushButton* next = nullptr;
+  QPushButton* duplicate = nullptr;
+  // Duplicating needs a slide after the current one, as stepping forward does.
+  void Enable(bool previousEnabled, bool nextEnabled);
+};
+
 class DialogForm : public forms::ModalForm {
 public:
   DialogForm(QWidget* parent, const char* caption);
@@ -48,6 +58,11 @@ public:
   QScrollBar* Bar(const char* name, int minimum, int maximum, int smallStep, int largeStep, const std::string& help);
   QLabel* Label(const std::string& text, const char* name = nullptr);
   QLineEdit* TextBox(const char* name, const std::string& help);
+  // Adds the row of slide steps to the body. `navigationHelp(forward, onFocus)` gives the help
+  // text of a step button; `onStep` gets -1 or +1.
+  SlideSteps AddSlideSteps(std::function<std::string(bool forward, bool onFocus)> navigationHelp,
+                           const std::string& duplicateHelp, std::function<void(int)> onStep,
+                           std::function<void()> onDuplicate);
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -172,18 +172,8 @@ OverlayTextDialog::OverlayTextDialog(QWidget* parent, ProgramState& program, int
   styles->addWidget(Button(text::kFont, text::kFontHelp, [this] { PickFont(); }));
   Body().addLayout(styles);
 
-  previous_ = Button(text::kPrevious, {}, [this] { Step(-1); });
-  next_ = Button(text::kNext, {}, [this] { Step(1); });
-  previous_->setAccessibleName(QStringLiteral("Previous"));
-  next_->setAccessibleName(QStringLiteral("Next"));
-  SetHelp(previous_, [](bool onFocus) { return text::OverlayNavigationHelp(false, onFocus); });
-  SetHelp(next_, [](bool onFocus) { return text::OverlayNavigationHelp(true, onFocus); });
-  duplicate_ = Button(text::kDuplicateToEnd, text::kOverlayDuplicateHelp, [this] { Duplicate(); });
-  auto* steps = new QHBoxLayout;
-  steps->addWidget(previous_);
-  steps->addWidget(next_);
-  steps->addWidget(duplicate_);
-  Body().addLayout(steps);
+  steps_ = AddSlideSteps(text::OverlayNavigationHelp, text::kOverlayDuplicateHelp, [this](int by) { Step(by); },
+                         [this] { Duplicate(); });
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(Button(text::kPreview, text::kOverlayPreviewHelp, [this] { Preview(); }));
@@ -218,9 +208,7 @@ void OverlayTextDialog::ShowRow() {
   delay_->setValue(view.delay);
   delayValue_->setNum(view.delay);
   shadow_->setChecked(view.shadow);
-  previous_->setEnabled(view.previousEnabled);
-  next_->setEnabled(view.nextEnabled);
-  duplicate_->setEnabled(view.nextEnabled);
+  steps_.Enable(view.previousEnabled, view.nextEnabled);
   showing_ = false;
 }
 

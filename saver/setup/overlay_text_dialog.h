@@ -91,9 +91,7 @@ private:
   QLabel* delayValue_;
   QCheckBox* shadow_;
   QLabel* pictureName_;
-  QPushButton* previous_;
-  QPushButton* next_;
-  QPushButton* duplicate_;
+  SlideSteps steps_;
 };
 
 }  // namespace saver::setup

@@ -135,18 +135,8 @@ TransitionDialog::TransitionDialog(QWidget* parent, ProgramState& program, int& 
   frameLayout->addWidget(names_);
   Body().addWidget(frame);
 
-  previous_ = Button(text::kPrevious, {}, [this] { Step(-1); });
-  next_ = Button(text::kNext, {}, [this] { Step(1); });
-  previous_->setAccessibleName(QStringLiteral("Previous"));
-  next_->setAccessibleName(QStringLiteral("Next"));
-  SetHelp(previous_, [](bool onFocus) { return text::NavigationHelp(false, onFocus); });
-  SetHelp(next_, [](bool onFocus) { return text::NavigationHelp(true, onFocus); });
-  duplicate_ = Button(text::kDuplicateToEnd, text::kTransitionDuplicateHelp, [this] { Duplicate(); });
-  auto* steps = new QHBoxLayout;
-  steps->addWidget(previous_);
-  steps->addWidget(next_);
-  steps->addWidget(duplicate_);
-  Body().addLayout(steps);
+  steps_ = AddSlideSteps(text::NavigationHelp, text::kTransitionDuplicateHelp, [this](int by) { Step(by); },
+                         [this] { Duplicate(); });
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(Button(text::kPreview, text::kTransitionPreviewHelp, [this] { Preview(); }));
@@ -186,9 +176,7 @@ void TransitionDialog::ShowRow() {
   clearFirst_->setChecked(view.clearFirst);
   imageArea_->setChecked(view.imageAreaOnly);
   names_->setText(Q(view.pictureNames));
-  previous_->setEnabled(view.previousEnabled);
-  next_->setEnabled(view.nextEnabled);
-  duplicate_->setEnabled(view.nextEnabled);
+  steps_.Enable(view.previousEnabled, view.nextEnabled);
   showing_ = false;
 }
 

@@ -76,9 +76,7 @@ private:
   QCheckBox* imageArea_;
   QCheckBox* clearFirst_;
   QLabel* names_;
-  QPushButton* previous_;
-  QPushButton* next_;
-  QPushButton* duplicate_;
+  SlideSteps steps_;
 };
 
 }  // namespace saver::setup
