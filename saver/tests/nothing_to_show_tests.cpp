@@ -14,22 +14,11 @@
 #include "player_flags.h"
 #include "player_window.h"
 
+#include "qt_application.h"
+
 using namespace saver;
 
 namespace {
-
-class QtApplication : public ::testing::Environment {
-public:
-  void SetUp() override { app_ = std::make_unique<QApplication>(argc_, argv_); }
-  void TearDown() override { app_.reset(); }
-
-private:
-  int argc_ = 1;
-  char name_[24] = "nothing_to_show_tests";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QApplication> app_;
-};
-[[maybe_unused]] ::testing::Environment* const qtApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 std::string record(const std::string& picture, const std::string& text) {
   Slide s{};

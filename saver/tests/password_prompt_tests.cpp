@@ -11,22 +11,11 @@
 
 #include <memory>
 
+#include "qt_application.h"
+
 using namespace saver;
 
 namespace {
-
-class QtApplication : public ::testing::Environment {
-public:
-  void SetUp() override { app_ = std::make_unique<QApplication>(argc_, argv_); }
-  void TearDown() override { app_.reset(); }
-
-private:
-  int argc_ = 1;
-  char name_[24] = "password_prompt_tests";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QApplication> app_;
-};
-[[maybe_unused]] ::testing::Environment* const qtApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 void whenPromptOpens(std::function<void(PasswordPrompt&)> answer) {
   QTimer::singleShot(100, [answer] {

@@ -29,23 +29,9 @@
 #include <chrono>
 #include <thread>
 
+#include "qt_application.h"
+
 using namespace saver;
-
-namespace {
-// The windows of this program need an application object; the shared test main makes none.
-class QtApplication : public ::testing::Environment {
-public:
-  void SetUp() override { app_ = std::make_unique<QApplication>(argc_, argv_); }
-  void TearDown() override { app_.reset(); }
-
-private:
-  int argc_ = 1;
-  char name_[16] = "startup_tests";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QApplication> app_;
-};
-[[maybe_unused]] ::testing::Environment* const qtApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
-}  // namespace
 
 // The two modes, as this test program sees them: they note what start-up had prepared.
 namespace {
