@@ -27,6 +27,8 @@ void useDataFile(ProgramState& state, const std::string& word) {
   }
 }
 
+bool namesDataFile(const std::string& argument) { return lowered(argument).ends_with(".lvd"); }
+
 }  // namespace
 
 void ParseCommandLine(ProgramState& state) {
@@ -43,7 +45,7 @@ void ParseArguments(ProgramState& state, const std::vector<std::string>& argumen
   state.commandLine.clear();
   for (const std::string& argument : arguments) state.commandLine += (state.commandLine.empty() ? "" : " ") + argument;
   for (const std::string& argument : arguments) {
-    if (lowered(argument).ends_with(".lvd")) {
+    if (namesDataFile(argument)) {
       useDataFile(state, argument);
       return;
     }
@@ -53,6 +55,11 @@ void ParseArguments(ProgramState& state, const std::vector<std::string>& argumen
 
 bool RequestsShow(const std::string& commandLine) {
   return commandLine.size() >= 2 && commandLine[0] == '/' && (commandLine[1] == 's' || commandLine[1] == 'S');
+}
+
+bool RequestsShow(const std::vector<std::string>& arguments) {
+  // Here a data file's path starts with "/" too: "/srv/shows/trip.lvd" names a file, not "/s".
+  return !arguments.empty() && !namesDataFile(arguments.front()) && RequestsShow(arguments.front());
 }
 
 }  // namespace saver

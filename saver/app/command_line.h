@@ -16,5 +16,7 @@ void ParseCommandLine(ProgramState& state);
 void ParseArguments(ProgramState& state, const std::vector<std::string>& arguments);
 // "/S" in any case as the first two characters runs the show; anything else runs setup.
 bool RequestsShow(const std::string& commandLine);
+// The same for the program's arguments: the first one asks, unless it is the data file itself.
+bool RequestsShow(const std::vector<std::string>& arguments);
 
 }  // namespace saver

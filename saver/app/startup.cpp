@@ -102,7 +102,7 @@ int RunProgram(ProgramState& state, const std::vector<std::string>& arguments, c
   PrepareState(state, arguments, options.executable);
   ApplySoundFontSetting(state.settingsFile());  // the setup window's preview plays music too
   bool showToPlay = true;
-  if (RequestsShow(state.commandLine)) trap([&] { showToPlay = chooseShowToPlay(state, options.executable); });
+  if (RequestsShow(arguments)) trap([&] { showToPlay = chooseShowToPlay(state, options.executable); });
   if (!showToPlay) {
     trap([] { restorePointer(); });
     return 1;
@@ -116,7 +116,7 @@ int RunProgram(ProgramState& state, const std::vector<std::string>& arguments, c
 
   int exitCode = 0;
   trap([&] {
-    if (switches.RequestsShow() || RequestsShow(state.commandLine)) {
+    if (switches.RequestsShow() || RequestsShow(arguments)) {
       restorePointer();
       exitCode = RunShow(state, switches);
     } else {

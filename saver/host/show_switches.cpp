@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <strings.h>
 
 namespace saver {
 namespace {
@@ -25,9 +26,15 @@ std::optional<unsigned long long> ParseUnsigned(const std::string& text, int bas
   return value;
 }
 
+bool NamesDataFile(const std::string& argument) {
+  return argument.size() >= 4 && strncasecmp(argument.c_str() + argument.size() - 4, ".lvd", 4) == 0;
+}
+
+// "/c" first asks for setup; a data file's path ("/cache/shows/trip.lvd") does not.
 bool AsksForSetup(const std::vector<std::string>& arguments) {
-  return !arguments.empty() && arguments.front().size() >= 2 && arguments.front()[0] == '/' &&
-         (arguments.front()[1] == 'c' || arguments.front()[1] == 'C');
+  if (arguments.empty() || NamesDataFile(arguments.front())) return false;
+  const std::string& first = arguments.front();
+  return first.size() >= 2 && first[0] == '/' && (first[1] == 'c' || first[1] == 'C');
 }
 
 }  // namespace

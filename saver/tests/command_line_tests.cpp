@@ -70,6 +70,22 @@ TEST_F(CommandLine, AnArgumentEndingInLvdIsTheDataFileBlanksAndAll) {
   }
 }
 
+TEST_F(CommandLine, TheFirstArgumentAsksForTheShowUnlessItIsTheDataFile) {
+  const std::pair<std::vector<std::string>, bool> cases[] = {
+      {{}, false},
+      {{"/s"}, true},
+      {{"/S", "/srv/shows/trip.lvd"}, true},
+      {{"/srv/shows/trip.lvd"}, false},  // a path, which setup opens
+      {{"/Shows/TRIP.LVD", "/s"}, false},
+      {{"/c", "/srv/shows/trip.lvd"}, false},
+  };
+  for (const auto& [arguments, show] : cases) {
+    std::string line;
+    for (const std::string& a : arguments) line += a + " ";
+    EXPECT_EQ(RequestsShow(arguments), show) << line;
+  }
+}
+
 TEST(Paths, BuildPathJoinsWithOneSeparator) {
   EXPECT_EQ(BuildPath("/a", "b.bmp"), "/a/b.bmp");
   EXPECT_EQ(BuildPath("/a/", "b.bmp"), "/a/b.bmp");

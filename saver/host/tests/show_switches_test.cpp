@@ -32,6 +32,9 @@ TEST(ShowSwitches, WhereTheShowIsDrawn) {
   EXPECT_EQ(ParseShowSwitches({"--window-id", "99"}, "0x400007").windowId, 99ul);
   // Setup asked for explicitly stays setup.
   EXPECT_FALSE(ParseShowSwitches({"/c"}, "0x400007").hosted);
+  EXPECT_FALSE(ParseShowSwitches({"/C", "/check/trip.lvd"}, "0x400007").hosted);
+  // A data file under a folder starting with "c" is no "/c".
+  EXPECT_TRUE(ParseShowSwitches({"/check/trip.lvd"}, "0x400007").hosted);
 
   EXPECT_NE(ParseShowSwitches({"--window-id"}, nullptr).error, "");
   EXPECT_NE(ParseShowSwitches({"--window-id", "lots"}, nullptr).error, "");
