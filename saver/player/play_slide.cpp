@@ -52,7 +52,11 @@ void LoadPicture(const std::string& path, const std::string& position, PlayerWin
     throw forms::RuntimeError(fs::is_directory(folder, error) ? forms::err::FileNotFound : forms::err::PathNotFound);
   }
   const auto screen = SlideDecodeTarget(file, position, window.Work().compose.width(), window.Work().compose.height());
-  gdi::HBITMAP bitmap = DecodeWhileEventsRun(file, screen, [] { return Flags().StopRequested; });
+  // A feed that checked the picture ahead hands over what it decoded.
+  std::optional<picture::DecodedPicture> ready;
+  if (SlideFeed* feed = window.Feed()) ready = feed->TakeDecoded(file, screen);
+  gdi::HBITMAP bitmap = ready ? BitmapOfPicture(std::move(*ready), file)
+                              : DecodeWhileEventsRun(file, screen, [] { return Flags().StopRequested; });
   // A show that ended while the picture decoded keeps what is on the screen; the work surface
   // is looked up only now, as a close while events ran may have unloaded it.
   if (!bitmap) return;

@@ -10,10 +10,14 @@
 #include <forms/widgets/native_window_watch.h>
 #include <forms/widgets/picture_box.h>
 
+#include <picture/picture.h>
+
 #include <QLabel>
 #include <QWidget>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "motion_check.h"
@@ -58,6 +62,12 @@ public:
   virtual int NextRow(int currentRow) = 0;
   virtual void Restart() {}  // the next row is the show's first again
   virtual void Attach(PlayerWindow& window) {}  // the window that plays it (for its loading label)
+  // The picture of `file` decoded at `target`, when the feed decoded it already (to check it
+  // before giving its row); handed over once, so the slide need not decode it again.
+  virtual std::optional<picture::DecodedPicture> TakeDecoded(const std::filesystem::path& file,
+                                                             std::optional<picture::TargetSize> target) {
+    return std::nullopt;
+  }
 };
 
 class PlayerWindow : public QWidget {
@@ -76,6 +86,7 @@ public:
     feed_ = feed;
     if (feed) feed->Attach(*this);
   }
+  SlideFeed* Feed() const { return feed_; }
   // The first activation, for a window that a host owns and that is never activated.
   void Start();
   // Plays the show again from StartRow.

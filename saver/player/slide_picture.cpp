@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
@@ -85,12 +86,7 @@ private:
   std::vector<Entry> workers_;
 };
 
-gdi::HBITMAP BitmapOf(picture::DecodedPicture decoded, const std::filesystem::path& file) {
-  const int width = decoded.image.width, height = decoded.image.height;
-  gdi::HBITMAP bitmap = gdi::CreateBitmapFromPixels(width, height, std::move(decoded.image.pixels));
-  if (!bitmap) throw forms::RuntimeError(kNoMemory, "no bitmap handle left for " + file.string());
-  return bitmap;
-}
+std::atomic<long> decodes{0};
 
 std::string LowerExtension(const std::filesystem::path& file) {
   std::string extension = file.extension().string();
@@ -110,7 +106,17 @@ bool StartsAsJpeg(const std::filesystem::path& file) {
 
 picture::DecodedPicture DecodeSlidePicture(const std::filesystem::path& file,
                                            std::optional<picture::TargetSize> screen) {
+  decodes.fetch_add(1, std::memory_order_relaxed);
   return picture::DecodeFile(file, screen);
+}
+
+long SlideDecodeCount() { return decodes.load(std::memory_order_relaxed); }
+
+gdi::HBITMAP BitmapOfPicture(picture::DecodedPicture decoded, const std::filesystem::path& file) {
+  const int width = decoded.image.width, height = decoded.image.height;
+  gdi::HBITMAP bitmap = gdi::CreateBitmapFromPixels(width, height, std::move(decoded.image.pixels));
+  if (!bitmap) throw forms::RuntimeError(kNoMemory, "no bitmap handle left for " + file.string());
+  return bitmap;
 }
 
 std::optional<picture::TargetSize> DecodeTargetFor(const std::string& position, int screenWidth,
@@ -151,7 +157,7 @@ bool MayDrawThroughGdi(const std::filesystem::path& file) {
 
 gdi::HBITMAP DecodeWhileEventsRun(const std::filesystem::path& file, std::optional<picture::TargetSize> screen,
                                   const std::function<bool()>& abandon) {
-  if (MayDrawThroughGdi(file)) return BitmapOf(DecodeSlidePicture(file, screen), file);
+  if (MayDrawThroughGdi(file)) return BitmapOfPicture(DecodeSlidePicture(file, screen), file);
 
   auto job = std::make_shared<DecodeJob>();
   std::thread worker([job, file, screen] {
@@ -170,7 +176,7 @@ gdi::HBITMAP DecodeWhileEventsRun(const std::filesystem::path& file, std::option
   }
   worker.join();
   if (job->error) std::rethrow_exception(job->error);
-  return BitmapOf(std::move(*job->picture), file);
+  return BitmapOfPicture(std::move(*job->picture), file);
 }
 
 }  // namespace saver

@@ -17,6 +17,13 @@ namespace saver {
 // at a reduced size that still covers it.
 picture::DecodedPicture DecodeSlidePicture(const std::filesystem::path& file,
                                            std::optional<picture::TargetSize> screen = std::nullopt);
+// How many times DecodeSlidePicture has run in this process (a slide's picture should decode
+// once, however many parts of the show look at it).
+long SlideDecodeCount();
+
+// A bitmap that takes over the decoded pixels (the caller owns it). Throws 20002 when no handle
+// is left.
+gdi::HBITMAP BitmapOfPicture(picture::DecodedPicture decoded, const std::filesystem::path& file);
 
 // The size to decode for: the screen for the placements that scale the picture to it, none
 // for those that show it pixel for pixel.

@@ -4,6 +4,7 @@
 #include <forms/runtime_error.h>
 #include <picture/picture.h>
 #include <show/show.h>
+#include <slide_picture.h>
 
 #include <QTimer>
 
@@ -59,6 +60,7 @@ void FolderShow::Restart() {
   round_.clear();
   if (ahead_) store_->Release(*ahead_);
   ahead_.reset();
+  aheadPicture_.reset();
   aheadReady_ = false;
   if (options_.shuffleSeed) {
     // A shuffled round needs every name; listing names alone is quick even for a large folder.
@@ -87,8 +89,27 @@ std::optional<std::string> FolderShow::NextName() {
   return std::nullopt;
 }
 
+// The size the player decodes a slide of this show for (its rows are placed with Fit), so that
+// the check's picture is the one the slide shows.
+std::optional<picture::TargetSize> FolderShow::DecodeTarget(const fs::path& file) const {
+  if (!window_) return std::nullopt;
+  return SlideDecodeTarget(file, "Fit", window_->ShowPicture().ScaleWidth(), window_->ShowPicture().ScaleHeight());
+}
+
+std::optional<picture::DecodedPicture> FolderShow::TakeDecoded(const fs::path& file,
+                                                               std::optional<picture::TargetSize> target) {
+  if (!given_) return std::nullopt;
+  std::optional<Decoded> decoded = std::move(given_);
+  given_.reset();
+  const bool sameTarget = decoded->target.has_value() == target.has_value() &&
+                          (!target || (decoded->target->width == target->width && decoded->target->height == target->height));
+  if (!sameTarget || decoded->file.lexically_normal() != file.lexically_normal()) return std::nullopt;
+  return std::move(decoded->picture);
+}
+
 std::optional<fs::path> FolderShow::NextPicture() {
   passedOver_.clear();
+  aheadPicture_.reset();
   bool passEnded = false;
   std::size_t tries = 0;
   while (true) {
@@ -107,7 +128,8 @@ std::optional<fs::path> FolderShow::NextPicture() {
       continue;
     }
     try {
-      picture::DecodeFile(*file);
+      const auto target = DecodeTarget(*file);
+      aheadPicture_ = Decoded{*file, target, DecodeSlidePicture(*file, target)};
       return file;
     } catch (const std::exception&) {
       store_->Release(*file);
@@ -141,6 +163,8 @@ int FolderShow::NextRow(int) {
   if (shown_[slot]) store_->Release(*shown_[slot]);
   shown_[slot] = ahead_;
   FillRow(slot, *ahead_);
+  given_ = std::move(aheadPicture_);
+  aheadPicture_.reset();
   ahead_.reset();
   aheadReady_ = false;
   // Look for the next picture once this slide's transition is under way rather than in it.

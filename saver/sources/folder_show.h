@@ -3,9 +3,11 @@
 // the picture layer decodes (by content: a text file named .jpg is passed over, and so is a
 // damaged picture), fitted to the screen, with a transition chosen per slide from the 53 or one
 // fixed transition. The next picture is found and checked while the current slide is on the
-// screen, so a slide never waits for a folder of non-pictures.
+// screen, so a slide never waits for a folder of non-pictures; the player then shows the
+// picture that the check decoded rather than decoding it again.
 //
 // The show's two slide rows are reused in turn: the player draws one while the next is filled.
+#include <picture/picture.h>
 #include <player_window.h>
 
 #include <QObject>
@@ -41,6 +43,10 @@ public:
   int NextRow(int currentRow) override;
   void Restart() override;
   void Attach(PlayerWindow& window) override { window_ = &window; }
+  // The picture that the check decoded for the row last given, once, when `file` and `target`
+  // are the ones it was decoded for.
+  std::optional<picture::DecodedPicture> TakeDecoded(const std::filesystem::path& file,
+                                                     std::optional<picture::TargetSize> target) override;
 
   // The next picture that decodes, or none when a whole pass found none. Public for tests.
   std::optional<std::filesystem::path> NextPicture();
@@ -62,7 +68,17 @@ private:
   std::optional<ShuffleRounds> rounds_;
   std::vector<std::size_t> round_;
   std::mt19937 effects_;
+  // A picture decoded by the check, with the file and the size it was decoded for.
+  struct Decoded {
+    std::filesystem::path file;
+    std::optional<picture::TargetSize> target;
+    picture::DecodedPicture picture;
+  };
+  std::optional<picture::TargetSize> DecodeTarget(const std::filesystem::path& file) const;
+
   std::optional<std::filesystem::path> ahead_;
+  std::optional<Decoded> aheadPicture_;  // ahead_'s, until its row is given
+  std::optional<Decoded> given_;         // the last row's, until the player takes it
   bool aheadReady_ = false;
   std::optional<std::filesystem::path> shown_[2];
   std::size_t nextSlot_ = 0;
