@@ -6,21 +6,32 @@
 //   2. The same with --shuffle 7 (every name listed before the first slide).
 //   3. A folder of 49,999 text files and one picture, last in name order: every text file is
 //      checked and passed over before the first slide.
+//   4. A folder show of 4000x3000 photographs on a 1920x1080 player, per slide (the check of the
+//      next picture and the slide on the screen): the checked picture handed to the slide,
+//      against a check that decodes at the file's own size and a slide that decodes it again.
+#include <app/state.h>
+#include <forms/widgets/application.h>
+#include <play_slide.h>
+#include <player_flags.h>
+#include <player_window.h>
 #include <show/show.h>
 #include <sources/folder_show.h>
 
-#include <QCoreApplication>
+#include <QImage>
 
 #include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,10 +97,77 @@ double FirstSlide(const fs::path& folder, std::optional<uint32_t> seed) {
   });
 }
 
+QImage Photo(int w, int h, int seed) {
+  QImage photo(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(photo.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      int r = int(127 + 127 * std::sin((x + seed) / 97.0)), g = int(127 + 127 * std::sin(y / 71.0)), b = (x ^ y) & 0xFF;
+      row[x] = 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+    }
+  }
+  return photo;
+}
+
+// A player on 1920x1080 over its own state, playing the rows a folder show gives it.
+struct FolderPlayer {
+  saver::ProgramState state;
+  std::optional<saver::FolderShow> feed;
+  std::optional<saver::PlayerWindow> window;
+
+  FolderPlayer(const fs::path& folder, bool handsOver) {
+    state.programFolder = folder.string() + "/";
+    state.settings.ClearDesk = -1;
+    state.show.header.SlideDelay = 30000;  // the look-ahead's timer never fires: NextRow checks
+    saver::FolderShowOptions options;
+    options.effect = 0;  // no transition: the picture straight to the screen
+    feed.emplace(state.show, std::make_unique<saver::FolderStore>(folder, false), options);
+    window.emplace(state);
+    if (handsOver) window->SetSlideFeed(&*feed);
+    window->Cover(QRect(0, 0, 1920, 1080));
+    window->show();
+    forms::DoEvents();
+  }
+  ~FolderPlayer() { window->close(); }
+  void Slide() {
+    saver::Flags().StopRequested = false;
+    saver::PlaySlide(*window, feed->NextRow(-1));
+  }
+};
+
+void BenchFolderShowSlides(const fs::path& folder) {
+  fs::create_directories(folder);
+  for (int i = 0; i < 3; ++i)
+    if (!Photo(4000, 3000, 500 * i).save(QString::fromStdString((folder / ("photo" + std::to_string(i) + ".jpg")).string()),
+                                         "JPEG", 90)) {
+      std::printf("folder show slides: no JPEG writer; skipped\n");
+      return;
+    }
+  FolderPlayer handed(folder, true), twice(folder, false);
+  handed.Slide(), twice.Slide();  // the first slide makes the work surfaces
+  std::vector<double> ratios, handedTimes, twiceTimes;
+  for (int round = 0; round < 7; ++round) {
+    double t[2] = {0, 0};
+    for (int order = 0; order < 2; ++order) {
+      FolderPlayer& player = (order == round % 2) ? twice : handed;
+      auto start = Clock::now();
+      for (int i = 0; i < 3; ++i) player.Slide();
+      t[&player == &handed] = std::chrono::duration<double>(Clock::now() - start).count() / 3;
+    }
+    ratios.push_back(t[1] / t[0]);
+    handedTimes.push_back(t[1]);
+    twiceTimes.push_back(t[0]);
+  }
+  std::printf("folder show slide, 4000x3000 JPEG on 1920x1080: decoded once %7.1f ms   checked at full size and "
+              "decoded again %7.1f ms   ratio %.2f (median of 7 rounds)\n",
+              Median(handedTimes) * 1e3, Median(twiceTimes) * 1e3, Median(ratios));
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+int main(int, char**) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  forms::EnsureApplication();
   const fs::path root = fs::temp_directory_path() / ("bench-sources-" + std::to_string(::getpid()));
   const fs::path mostlyText = root / "one-picture-last", pictures = root / "all-pictures";
   std::printf("bench-sources: making two folders of %d files in %s\n", kFiles, root.c_str());
@@ -104,6 +182,7 @@ int main(int argc, char** argv) {
   std::printf("first slide, %d pictures, in name order            %6.2f x anchor\n", kFiles, inOrder / anchor);
   std::printf("first slide, %d pictures, --shuffle 7              %6.2f x anchor\n", kFiles, shuffled / anchor);
   std::printf("first slide, %d text files passed over, 1 picture  %6.2f x anchor\n", kFiles - 1, passOver / anchor);
+  BenchFolderShowSlides(root / "photographs");
   fs::remove_all(root);
   return 0;
 }
