@@ -4,8 +4,8 @@
 //      once) against memcpy of the same frame, and a present of a 64x64 square against a full
 //      frame's present. Goal: the full present within 2x the memcpy.
 //   2. PlaySlide of a 4000x3000 JPEG placed with "Fit" on 1920x1080 against decoding the file
-//      alone at the size the player decodes it for that screen (the part of a slide no player
-//      can avoid). Goal: within 1.15x the decode.
+//      alone (picture::DecodeFile into new memory) at the size the player decodes it for that
+//      screen: the part of a slide no player can avoid. Goal: within 1.15x the decode.
 //   3. The resident memory of a show of 1000 slides, after its first slides and at its end.
 //   4. A transition on a picture box that lets events run every 15 ms while it draws (as the
 //      player's screen does) and one that lets them run at every present, against the same
@@ -217,7 +217,7 @@ void BenchLargeSlide(const fs::path& folder) {
     saver::Flags().StopRequested = false;
     saver::PlaySlide(window, 0);
   };
-  auto decode = [&] { saver::DecodeSlidePicture(file, target); };
+  auto decode = [&] { picture::DecodeFile(file, target); };
   play();  // the first slide makes the work surfaces
   double slideTime = 0, decodeTime = 0;
   double ratio = MedianRatio(7, 1, play, decode, &slideTime, &decodeTime);
@@ -227,7 +227,7 @@ void BenchLargeSlide(const fs::path& folder) {
   window.close();
 
   // The slide's own work past the decode is mostly the area-averaging scale of Fit.
-  picture::DecodedPicture decoded = saver::DecodeSlidePicture(file, target);
+  picture::DecodedPicture decoded = picture::DecodeFile(file, target);
   const int w = decoded.image.width, h = decoded.image.height;
   forms::MemoryPicture staging, compose;
   staging.Adopt(gdi::CreateBitmapFromPixels(w, h, std::move(decoded.image.pixels)));

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace saver {
@@ -88,6 +89,29 @@ private:
 
 std::atomic<long> decodes{0};
 
+// The pixels of the picture last taken off the screen, which the next slide decodes into (a
+// show of photographs then faults in no new pages and clears none). One picture's at most. It
+// lives as long as the program: bitmaps and abandoned workers may give back to it at its end.
+class SparePixels {
+public:
+  static SparePixels& Get() {
+    static SparePixels* spare = new SparePixels;
+    return *spare;
+  }
+  std::vector<uint32_t> Take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(pixels_, {});
+  }
+  void Give(std::vector<uint32_t> pixels) {
+    std::lock_guard lock(mutex_);
+    if (pixels.capacity() > pixels_.capacity()) pixels_ = std::move(pixels);
+  }
+
+private:
+  std::mutex mutex_;
+  std::vector<uint32_t> pixels_;
+};
+
 std::string LowerExtension(const std::filesystem::path& file) {
   std::string extension = file.extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
@@ -107,14 +131,16 @@ bool StartsAsJpeg(const std::filesystem::path& file) {
 picture::DecodedPicture DecodeSlidePicture(const std::filesystem::path& file,
                                            std::optional<picture::TargetSize> screen) {
   decodes.fetch_add(1, std::memory_order_relaxed);
-  return picture::DecodeFile(file, screen);
+  return picture::DecodeFile(file, screen, SparePixels::Get().Take());
 }
 
 long SlideDecodeCount() { return decodes.load(std::memory_order_relaxed); }
 
 gdi::HBITMAP BitmapOfPicture(picture::DecodedPicture decoded, const std::filesystem::path& file) {
   const int width = decoded.image.width, height = decoded.image.height;
-  gdi::HBITMAP bitmap = gdi::CreateBitmapFromPixels(width, height, std::move(decoded.image.pixels));
+  auto pixels = std::make_shared<std::vector<uint32_t>>(std::move(decoded.image.pixels));
+  const gdi::PixelView view{pixels->data(), width, height, std::ptrdiff_t(width) * 4};
+  gdi::HBITMAP bitmap = gdi::CreateBitmapOverPixels(view, [pixels] { SparePixels::Get().Give(std::move(*pixels)); });
   if (!bitmap) throw forms::RuntimeError(kNoMemory, "no bitmap handle left for " + file.string());
   return bitmap;
 }

@@ -72,6 +72,10 @@ void CheckDimensions(std::int64_t width, std::int64_t height);
 void CheckByteCount(std::uint64_t bytes);
 // CheckDimensions, then an Image of that size filled with `fill`.
 Image MakeImage(std::int64_t width, std::int64_t height, int bitsPerPixel, uint32_t fill = 0);
+// CheckDimensions, then an Image of that size over `storage`'s memory when it holds enough (else
+// over new memory, as MakeImage). What the storage held stays: for a decoder that writes every
+// pixel, so that a picture shown after another needs neither new pages nor a clearing pass.
+Image MakeImageIn(std::vector<uint32_t>&& storage, std::int64_t width, std::int64_t height, int bitsPerPixel);
 
 // How sure a sniff is that the bytes are its format.
 enum class Sniff {
@@ -88,7 +92,8 @@ struct StoredSize {
   int width = 0;
   int height = 0;
 };
-using DecodeForFn = Image (*)(Bytes data, TargetSize target, StoredSize* stored);
+// `storage` (may be null or empty) is memory that the pixels may take over (see MakeImageIn).
+using DecodeForFn = Image (*)(Bytes data, TargetSize target, StoredSize* stored, std::vector<uint32_t>* storage);
 // What a header says, read without decoding: the size as the picture is to be seen (turned by
 // its orientation tag) and the depth it stored, as decoding would report them.
 struct HeaderInfo {

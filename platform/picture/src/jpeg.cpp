@@ -53,6 +53,7 @@ struct Decoder {
   bool headerRead = false;
   int orientation = 1;
   std::optional<TargetSize> target;
+  std::vector<uint32_t>* storage = nullptr;  // memory the pixels may take over
 
   Decoder() {
     cinfo.err = jpeg_std_error(&errors.base);
@@ -79,6 +80,13 @@ void CmykRowToPixels(const JSAMPLE* cmyk, uint32_t* out, int width) {
   }
 }
 
+// Rows that libjpeg gave none for (it never stops early on a file in memory; this is a guard)
+// are black rather than what reused memory held.
+void ClearRowsFrom(Decoder& d, int y) {
+  if (y < d.image.height)
+    std::fill(d.image.row(y), d.image.pixels.data() + d.image.pixels.size(), 0u);
+}
+
 void ReadCmykRows(Decoder& d) {
   d.cmykRow.resize(std::size_t(d.cinfo.output_width) * 4);
   JSAMPROW rows[1] = {d.cmykRow.data()};
@@ -87,6 +95,7 @@ void ReadCmykRows(Decoder& d) {
     if (jpeg_read_scanlines(&d.cinfo, rows, 1) != 1) break;
     CmykRowToPixels(d.cmykRow.data(), d.image.row(y), d.image.width);
   }
+  ClearRowsFrom(d, int(d.cinfo.output_scanline));
 }
 
 // Four at a time, so that the compiler turns it into vector instructions: done one by one, this
@@ -111,6 +120,7 @@ void ReadRowsInPlace(Decoder& d) {
     if (got == 0) break;
     ClearUnusedBytes(d.image.row(first), std::size_t(got) * std::size_t(d.image.width));
   }
+  ClearRowsFrom(d, int(d.cinfo.output_scanline));
 }
 
 void ReadHeader(Decoder& d, Bytes data) {
@@ -160,7 +170,10 @@ bool RunDecoder(Decoder& d, Bytes data) {
   d.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
   if (d.target) {
     ScaleForTarget(d);
-    d.image = MakeImage(d.cinfo.output_width, d.cinfo.output_height, d.cinfo.num_components * 8);
+    // Every row is written (a damaged scan decodes as grey), so reused memory needs no clearing.
+    d.image = d.storage ? MakeImageIn(std::move(*d.storage), d.cinfo.output_width, d.cinfo.output_height,
+                                      d.cinfo.num_components * 8)
+                        : MakeImage(d.cinfo.output_width, d.cinfo.output_height, d.cinfo.num_components * 8);
   } else {
     d.image = MakeImage(d.cinfo.image_width, d.cinfo.image_height, d.cinfo.num_components * 8);
   }
@@ -196,9 +209,10 @@ HeaderInfo InfoJpeg(Bytes data) {
           int(turned ? d.cinfo.image_width : d.cinfo.image_height), d.cinfo.num_components * 8};
 }
 
-Image Decode(Bytes data, std::optional<TargetSize> target, StoredSize* stored) {
+Image Decode(Bytes data, std::optional<TargetSize> target, StoredSize* stored, std::vector<uint32_t>* storage) {
   Decoder d;
   d.target = target;
+  d.storage = storage;
   if (!RunDecoder(d, data)) FailFrom(d);
   if (d.errors.endedEarly) Fail(error::kReadFailed, "JPEG: the file ends before its last scan");
   if (stored) {
@@ -209,9 +223,11 @@ Image Decode(Bytes data, std::optional<TargetSize> target, StoredSize* stored) {
   return d.orientation == 1 ? std::move(d.image) : ApplyOrientation(d.image, d.orientation);
 }
 
-Image DecodeJpeg(Bytes data, const std::filesystem::path&) { return Decode(data, std::nullopt, nullptr); }
+Image DecodeJpeg(Bytes data, const std::filesystem::path&) { return Decode(data, std::nullopt, nullptr, nullptr); }
 
-Image DecodeJpegFor(Bytes data, TargetSize target, StoredSize* stored) { return Decode(data, target, stored); }
+Image DecodeJpegFor(Bytes data, TargetSize target, StoredSize* stored, std::vector<uint32_t>* storage) {
+  return Decode(data, target, stored, storage);
+}
 
 }  // namespace
 

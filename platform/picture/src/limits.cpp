@@ -73,4 +73,17 @@ Image MakeImage(std::int64_t width, std::int64_t height, int bitsPerPixel, uint3
   return image;
 }
 
+Image MakeImageIn(std::vector<uint32_t>&& storage, std::int64_t width, std::int64_t height, int bitsPerPixel) {
+  CheckDimensions(width, height);
+  const std::size_t count = std::size_t(width) * std::size_t(height);
+  if (storage.capacity() < count) return MakeImage(width, height, bitsPerPixel);
+  Image image;
+  image.width = int(width);
+  image.height = int(height);
+  image.bitsPerPixel = bitsPerPixel;
+  image.pixels = std::move(storage);
+  image.pixels.resize(count);  // within the capacity: only a grown tail is written
+  return image;
+}
+
 }  // namespace picture

@@ -61,6 +61,12 @@ DecodedPicture DecodeFile(const std::filesystem::path& path, std::optional<Targe
   return DecodeBytes(bytes, path, target);
 }
 
+DecodedPicture DecodeFile(const std::filesystem::path& path, std::optional<TargetSize> target,
+                          std::vector<uint32_t>&& storage) {
+  const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+  return DecodeBytes(bytes, path, target, &storage);
+}
+
 PictureInfo ReadPictureInfo(const std::filesystem::path& path) {
   const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
   return InfoOfBytes(bytes, path);

@@ -57,13 +57,14 @@ const FormatEntry* ChooseFormat(Bytes data, std::string_view extension) {
   return own.empty() ? nullptr : own.front();
 }
 
-DecodedPicture DecodeBytes(Bytes data, const std::filesystem::path& path, std::optional<TargetSize> target) {
+DecodedPicture DecodeBytes(Bytes data, const std::filesystem::path& path, std::optional<TargetSize> target,
+                           std::vector<uint32_t>* storage) {
   const FormatEntry* format = ChooseFormat(data, path.extension().string());
   if (!format) Fail(error::kUnsupportedType, "file type not supported: " + path.string());
   DecodedPicture decoded;
   if (target && format->decodeFor) {
     StoredSize stored;
-    decoded.image = format->decodeFor(data, *target, &stored);
+    decoded.image = format->decodeFor(data, *target, &stored, storage);
     decoded.info = {std::string(format->name), stored.width, stored.height, decoded.image.bitsPerPixel};
     return decoded;
   }

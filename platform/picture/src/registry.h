@@ -17,8 +17,9 @@ const FormatEntry* ChooseFormat(Bytes data, std::string_view extension);
 
 // Chooses and decodes: the work of DecodeFile after the file has been read. 20013 when no
 // format reads it. With a target, a format that can decode smaller for it does.
+// `storage` (may be null) is memory a format that decodes for the target may take over.
 DecodedPicture DecodeBytes(Bytes data, const std::filesystem::path& path,
-                           std::optional<TargetSize> target = std::nullopt);
+                           std::optional<TargetSize> target = std::nullopt, std::vector<uint32_t>* storage = nullptr);
 
 // What the file holds, from its header where the format can tell it so (else by decoding it):
 // the work of ReadPictureInfo after the file has been read.

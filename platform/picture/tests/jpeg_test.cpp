@@ -155,6 +155,36 @@ TEST(Jpeg, ForATargetALargePictureDecodesAtTheSmallestCoveringScale) {
   EXPECT_LE(MeanAbsoluteError(quarter.image, Resized(source, 200, 150)), 1.5);
 }
 
+// Memory left by another picture (filled here with a value no decode gives) is taken over
+// whole, grown, or refused when too small; the pixels are those of a decode into new memory.
+TEST(Jpeg, ForATargetReusedMemoryGivesTheSamePixelsAsNewMemory) {
+  const std::vector<std::uint8_t> colour = EncodeJpeg(Smooth(800, 600), JCS_RGB);
+  const std::vector<std::uint8_t> cmyk = EncodeJpeg(Smooth(800, 600), JCS_CMYK);
+  const std::vector<std::uint8_t> turned = EncodeJpeg(Smooth(800, 600), JCS_RGB, ExifSegment(6, false));
+  struct Case { const char* what; const std::vector<std::uint8_t>* file; std::size_t size, capacity; };
+  const Case cases[] = {
+      {"the same size", &colour, 300 * 225, 300 * 225},
+      {"larger", &colour, 800 * 600, 800 * 600},
+      {"smaller, with room to grow", &colour, 100, 300 * 225},
+      {"too small", &colour, 100, 100},
+      {"CMYK", &cmyk, 300 * 225, 300 * 225},
+      {"turned by its tag", &turned, 300 * 225, 300 * 225},
+  };
+  for (const Case& c : cases) {
+    const DecodedPicture fresh = DecodeBytes(*c.file, "a.jpg", TargetSize{200, 220});
+    std::vector<std::uint32_t> storage;
+    storage.reserve(c.capacity);
+    storage.assign(c.size, 0xFFABCDEFu);
+    const std::uint32_t* memory = storage.data();
+    const DecodedPicture reused = DecodeBytes(*c.file, "a.jpg", TargetSize{200, 220}, &storage);
+    ASSERT_EQ(reused.image.width, fresh.image.width) << c.what;
+    EXPECT_EQ(reused.image.pixels, fresh.image.pixels) << c.what;
+    if (c.capacity >= fresh.image.pixels.size() && c.file != &turned) {
+      EXPECT_EQ(reused.image.pixels.data(), memory) << c.what << ": no new memory";
+    }
+  }
+}
+
 TEST(Jpeg, ForATargetThePixelLimitHoldsForTheSizeDecoded) {
   const std::vector<std::uint8_t> jpeg = EncodeJpeg(Smooth(800, 600), JCS_RGB);
   SetMaxPixels(100000);

@@ -73,6 +73,11 @@ struct TargetSize {
 // decoded, so a photograph larger than the limit still shows on a screen. Other formats decode
 // at their own size, as DecodeFile does. `info` tells the file's own size either way.
 DecodedPicture DecodeFile(const std::filesystem::path& path, std::optional<TargetSize> target);
+// The same, letting the pixels take over `storage` (the pixels of a picture no longer shown)
+// where the format decodes for the target: a show of photographs then decodes each into the
+// memory of the one before it, with no new pages to fault in and no pass to clear them.
+DecodedPicture DecodeFile(const std::filesystem::path& path, std::optional<TargetSize> target,
+                          std::vector<uint32_t>&& storage);
 
 // Decodes a file into a new bitmap of the picture's size that owns the pixels (no copy). The
 // caller deletes it with gdi::DeleteObject. `info` (may be null) receives what was found.
