@@ -124,6 +124,12 @@ gdi::RECT CoveredBy(const Placement& place, bool fromOrigin, int W, int H) {
   return {std::clamp(r.left, 0, W), std::clamp(r.top, 0, H), std::clamp(r.right, 0, W), std::clamp(r.bottom, 0, H)};
 }
 
+bool Contains(const gdi::RECT& outer, const gdi::RECT& inner) {
+  const bool empty = inner.left >= inner.right || inner.top >= inner.bottom;
+  return empty || (outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+                   outer.bottom >= inner.bottom);
+}
+
 // Blackens what the picture leaves of the compose picture (the whole of it when the picture
 // covers nothing), and no more: the pixels under the picture are written anyway.
 void ClearAround(gdi::HDC hdc, gdi::RECT covered, int W, int H) {
@@ -149,7 +155,14 @@ void PlaceImage(PlayerWindow& window, int row) {
   gdi::HDC to = work.compose.hdc(), from = work.staging.hdc();
   // With a transition limited to the picture, the effect takes it from the origin.
   const bool fromOrigin = header.UseTransitions && slide[field::ImageAreaOnly] == "True";
-  ClearAround(to, CoveredBy(place, fromOrigin, W, H), W, H);
+  // Around the last slide's picture the compose picture is black already: when this one covers
+  // all of that one, nothing needs blackening.
+  const gdi::RECT covered = CoveredBy(place, fromOrigin, W, H);
+  const bool blackAround = work.placedOnWidth == W && work.placedOnHeight == H && Contains(covered, work.placed);
+  if (!blackAround || covered.left >= covered.right || covered.top >= covered.bottom) ClearAround(to, covered, W, H);
+  work.placed = covered;
+  work.placedOnWidth = W;
+  work.placedOnHeight = H;
   switch (place.kind) {
     case Placement::Kind::Tile:
       for (int y = 0; y <= H; y += h)

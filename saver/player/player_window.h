@@ -31,6 +31,10 @@ struct WorkSurface {
   WorkSurface();
   forms::MemoryPicture staging;
   forms::MemoryPicture compose;
+  // What the last slide placed in the compose picture (of this size); all else of it is black.
+  // Only placing a slide draws there.
+  gdi::RECT placed{0, 0, 0, 0};
+  int placedOnWidth = 0, placedOnHeight = 0;
 };
 
 // The slide's flying text as PlaySlide copied it from the slide, and the points computed for it.

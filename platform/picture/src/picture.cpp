@@ -29,6 +29,27 @@ private:
   int fd_;
 };
 
+// Headers sit in the first bytes; a JPEG's may be followed by a thumbnail and a colour profile.
+constexpr std::size_t kHeadBytes = 256 * 1024;
+
+// The first `limit` bytes of a file (all of a shorter one), or none when it cannot be read;
+// ReadWholeFile then tells what is wrong.
+std::vector<std::uint8_t> ReadHead(const std::filesystem::path& path, std::size_t limit) {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat status {};
+  if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
+  std::vector<std::uint8_t> head(std::min<std::size_t>(limit, std::size_t(status.st_size)));
+  std::size_t done = 0;
+  while (done < head.size()) {
+    ssize_t got = ::read(file.get(), head.data() + done, head.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += std::size_t(got);
+  }
+  head.resize(done);
+  return head;
+}
+
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0)
@@ -67,7 +88,19 @@ DecodedPicture DecodeFile(const std::filesystem::path& path, std::optional<Targe
   return DecodeBytes(bytes, path, target, &storage);
 }
 
+// A format that reads its header alone and whose signature is in the first bytes is asked with
+// those only; anything else (another format, a header past them, an error) reads the whole file.
 PictureInfo ReadPictureInfo(const std::filesystem::path& path) {
+  const std::vector<std::uint8_t> head = ReadHead(path, kHeadBytes);
+  if (head.size() == kHeadBytes) {
+    const FormatEntry* format = ChooseFormat(head, path.extension().string());
+    if (format && format->info && format->sniff(head) == Sniff::Certain) {
+      try {
+        return InfoOfBytes(head, path);
+      } catch (const forms::RuntimeError&) {
+      }
+    }
+  }
   const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
   return InfoOfBytes(bytes, path);
 }

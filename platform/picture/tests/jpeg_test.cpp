@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <utility>
 #include <jpeglib.h>
 
 namespace picture::test {
@@ -182,6 +183,26 @@ TEST(Jpeg, ForATargetReusedMemoryGivesTheSamePixelsAsNewMemory) {
     if (c.capacity >= fresh.image.pixels.size() && c.file != &turned) {
       EXPECT_EQ(reused.image.pixels.data(), memory) << c.what << ": no new memory";
     }
+  }
+}
+
+// The header of a large file is read from its first bytes; one that ends past them (a colour
+// profile of several segments before the EXIF tag) is read from the whole file.
+TEST(Jpeg, InfoOfALargeFileComesFromItsHeaderWhereverItEnds) {
+  const std::vector<std::uint8_t> turned = EncodeJpeg(Numbered(1024, 768), JCS_RGB, ExifSegment(6, false));
+  ASSERT_GT(turned.size(), 256u * 1024) << "the file must be larger than the bytes a header is looked for in";
+  std::vector<std::uint8_t> padded(turned.begin(), turned.begin() + 2);
+  for (int segment = 0; segment < 5; ++segment) {
+    padded.insert(padded.end(), {0xFF, 0xE2, 0xFF, 0xFF});
+    padded.insert(padded.end(), 0xFFFF - 2, std::uint8_t(segment));
+  }
+  padded.insert(padded.end(), turned.begin() + 2, turned.end());
+  ScratchFolder folder;
+  for (const auto& [name, bytes] : {std::pair{"header-first.jpg", &turned}, std::pair{"header-late.jpg", &std::as_const(padded)}}) {
+    const PictureInfo info = ReadPictureInfo(folder.Write(name, *bytes));
+    EXPECT_EQ(info.type, "JPEG") << name;
+    EXPECT_EQ(info.width, 768) << name << ": turned by its tag";
+    EXPECT_EQ(info.height, 1024) << name;
   }
 }
 

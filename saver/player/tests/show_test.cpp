@@ -285,6 +285,34 @@ TEST_F(PlayerTest, NothingOfThePreviousSlideStaysAroundTheNextPicture) {
   }
 }
 
+// One slide after another in one window: where the slide before left its picture, a smaller
+// one leaves black; one that covers as much (the same picture again) is placed as well.
+TEST_F(PlayerTest, ASmallerPictureAfterALargerOneLeavesNothingOfItAround) {
+  WriteSolidBmp(folder.path / "wide.bmp", 1024, 300, kBlue);
+  WriteSolidBmp(folder.path / "tall.bmp", 320, 400, kGreen);
+  std::string f = folder.Prefix();
+  ProgramState state = StateWith(f, {PictureSlide(f, "wide.bmp", "Fit"), PictureSlide(f, "tall.bmp", "Fit")});
+  PlayerWindow window(state);
+  window.Load();
+  window.Cover(QRect(0, 0, 1024, 768));
+  struct Step {
+    int row;
+    uint32_t centre;
+    std::vector<std::pair<int, int>> black;
+  } steps[] = {
+      {0, kBlue, {{512, 200}, {512, 567}}},
+      {1, kGreen, {{204, 384}, {820, 384}, {100, 300}, {923, 467}}},  // inside the wide one's band
+      {1, kGreen, {{204, 384}, {820, 384}}},
+      {0, kBlue, {{512, 200}, {512, 567}}},
+  };
+  for (const Step& s : steps) {
+    window.Work().staging.Adopt(picture::LoadPicture(folder.path / state.show.slides[s.row][field::ImageFile]));
+    PlaceImage(window, s.row);
+    EXPECT_EQ(ComposePixel(window, 512, 384), s.centre) << "row " << s.row;
+    for (auto [x, y] : s.black) EXPECT_EQ(ComposePixel(window, x, y), 0u) << "row " << s.row << " at " << x << "," << y;
+  }
+}
+
 TEST_F(PlayerTest, ALargePictureShrunkToFitKeepsItsColours) {
   // Alternating black and white columns: averaged they are grey, ORed together they turn white.
   std::vector<uint32_t> stripes(2048 * 1536);
