@@ -20,6 +20,9 @@
 using namespace saver;
 namespace fs = std::filesystem;
 
+// Qt's font database keeps fontconfig's pattern cache until the process ends without freeing it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 void RunEventsFor(int milliseconds) {
