@@ -94,7 +94,7 @@ PictureInfo ReadPictureInfo(const std::filesystem::path& path) {
   const std::vector<std::uint8_t> head = ReadHead(path, kHeadBytes);
   if (head.size() == kHeadBytes) {
     const FormatEntry* format = ChooseFormat(head, path.extension().string());
-    if (format && format->info && format->sniff(head) == Sniff::Certain) {
+    if (format && format->info && format->sniff && format->sniff(head) == Sniff::Certain) {
       try {
         return InfoOfBytes(head, path);
       } catch (const forms::RuntimeError&) {
