@@ -10,13 +10,15 @@
 namespace saver {
 namespace {
 
-// Beside the program's own libraries: ../lib from the real program file, which is what the
-// program's run path names too (also when it is started through a link).
+// Beside this library, wherever the loader found it for the program: in the installed program's
+// ../lib, or in the build tree for a copy of the program file made elsewhere.
 std::filesystem::path windowedLibraryPath() {
+  Dl_info self{};
+  if (dladdr(reinterpret_cast<void*>(&RunWindowed), &self) == 0 || !self.dli_fname) return kWindowedLibrary;
   std::error_code ec;
-  std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", ec);
+  std::filesystem::path library = std::filesystem::canonical(self.dli_fname, ec);
   if (ec) return kWindowedLibrary;  // then the loader's own search
-  return program.parent_path().parent_path() / "lib" / kWindowedLibrary;
+  return library.parent_path() / kWindowedLibrary;
 }
 
 }  // namespace

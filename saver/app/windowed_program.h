@@ -13,7 +13,7 @@ namespace saver {
 inline constexpr const char* kWindowedLibrary = "liblumivpro_windows.so";
 inline constexpr const char* kWindowedEntry = "lumivpro_run_windowed";
 
-// Loads the library from the program's ../lib folder and runs its entry. When it cannot be
+// Loads the library from the folder of the program's own libraries and runs its entry. When it cannot be
 // loaded, says why on standard error and returns 1.
 int RunWindowed(int argc, char** argv);
 
