@@ -1,6 +1,7 @@
 // bench-check: the peak resident memory of `lumivpro --check` (text and JSON) on a show of
 // 100,000 slides, as a ratio against the size of the show file, with the peak of the same
-// command on a one-slide show (what the program costs before any slide) in the same run.
+// command on a one-slide show (what the program costs before any slide) and of `--version` (the
+// program's start alone) in the same run.
 //
 // The long show is made here: distinct picture names in a few folders (none of them there, so
 // every picture is reported missing, which is the most the check has to keep), sounds on every
@@ -66,13 +67,15 @@ void writeShow(const fs::path& file, int slides) {
 
 // Runs the program on `arguments` with its output thrown away; the child's peak resident set
 // in bytes, or -1 when it did not end with status 0.
+const char* gProgram = LUMIVPRO_PROGRAM;
+
 long peakOfRun(const std::vector<std::string>& arguments) {
   pid_t child = fork();
   if (child == 0) {
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     dup2(null, 2);
-    std::vector<char*> argv{const_cast<char*>(LUMIVPRO_PROGRAM)};
+    std::vector<char*> argv{const_cast<char*>(gProgram)};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execv(argv[0], argv.data());
@@ -88,7 +91,10 @@ double megabytes(double bytes) { return bytes / (1024.0 * 1024.0); }
 
 }  // namespace
 
-int main() {
+// `bench-check [PROGRAM]`: PROGRAM is another build of lumivpro to measure the same way (an
+// earlier revision, for a comparison in one run).
+int main(int argc, char** argv) {
+  if (argc > 1) gProgram = argv[1];
   fs::path folder = fs::temp_directory_path() / ("bench-check-" + std::to_string(getpid()));
   fs::create_directories(folder);
   const fs::path longShow = folder / "long.lvd", shortShow = folder / "short.lvd";
@@ -97,7 +103,7 @@ int main() {
   const double fileBytes = double(fs::file_size(longShow));
   setenv("XDG_CONFIG_HOME", folder.c_str(), 1);  // no settings of the user's are read
 
-  std::printf("show of 100000 slides: %.1f MB (the anchor)\n", megabytes(fileBytes));
+  std::printf("%s\nshow of 100000 slides: %.1f MB (the anchor)\n", gProgram, megabytes(fileBytes));
   std::printf("%-24s %8s %12s %8s %20s\n", "command", "peak MB", "x file size", "goal", "above one slide");
   for (const char* format : {"text", "json"}) {
     std::vector<std::string> args{"--check", longShow.string()}, base{"--check", shortShow.string()};
@@ -115,6 +121,9 @@ int main() {
     std::printf("--check %-16s %8.1f %12.2f\n", (std::string(format) + ", one slide").c_str(),
                 megabytes(double(basePeak)), double(basePeak) / fileBytes);
   }
+  // The program started and ended with no show read at all: what its libraries take.
+  if (long start = peakOfRun({"--version"}); start >= 0)
+    std::printf("%-24s %8.1f %12.2f\n", "--version (start alone)", megabytes(double(start)), double(start) / fileBytes);
   std::error_code ec;
   fs::remove_all(folder, ec);
   return 0;

@@ -26,7 +26,7 @@ done
 root="$work/root"
 dpkg -x "$deb" "$root"
 for file in usr/bin/lumivpro usr/libexec/xscreensaver/lumivpro usr/lib/lumivpro/lib/libzephyra2.so \
-            usr/lib/lumivpro/lib/libkorvex.so usr/share/xscreensaver/config/lumivpro.xml \
+            usr/lib/lumivpro/lib/libkorvex.so usr/lib/lumivpro/lib/liblumivpro_windows.so usr/share/xscreensaver/config/lumivpro.xml \
             usr/share/applications/screensavers/lumivpro.desktop usr/share/lumivpro/demo/Demo.lvd; do
   [ -e "$root/$file" ] || fail "the package lacks /$file"
 done
@@ -38,7 +38,7 @@ if command -v xmllint >/dev/null; then xmllint --noout "$root/usr/share/xscreens
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 # The program and its libraries from the scratch root alone (the build tree's are not on the path).
-ldd "$root/usr/lib/lumivpro/bin/lumivpro" | grep -q "$root/usr/lib/lumivpro/bin/../lib/liblumivpro_core.so" ||
+ldd "$root/usr/lib/lumivpro/bin/lumivpro" | grep -q "$root/usr/lib/lumivpro/bin/../lib/liblumivpro_base.so" ||
   fail "the unpacked program does not load its own libraries"
 "$root/usr/bin/lumivpro" --check "$root/usr/share/lumivpro/demo/Demo.lvd" >"$work/check.txt" 2>&1 || true
 grep -q "Slide delay: 2500 ms" "$work/check.txt" || fail "--check said: $(cat "$work/check.txt")"

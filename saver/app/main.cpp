@@ -1,16 +1,13 @@
 // lumivpro: the screen saver program. "/s" plays the show, anything else opens setup;
 // "--check" reads a show and reports what the player would find; "--help" and "--version"
-// answer without a display.
+// answer without a display. Those three run here, without the libraries of the modes with
+// windows, which are loaded only for those modes (windowed_program.h).
 #include "check_command.h"
 #include "startup.h"
+#include "windowed_program.h"
 
-#include <app/display_check.h>
 #include <app/program_options.h>
 #include <app/state.h>
-#include <host/hosted_process.h>
-#include <host/show_switches.h>
-
-#include <QApplication>
 
 #include <iostream>
 
@@ -22,13 +19,5 @@ int main(int argc, char** argv) {
     saver::PrepareState(state, {}, {}, false);
     return saver::RunCheck(state, {arguments.begin() + 1, arguments.end()}, std::cout, std::cerr);
   }
-  if (!saver::DisplayNamed()) {
-    std::cerr << saver::kNoDisplayMessage << "\n";
-    return 1;
-  }
-  if (saver::ParseShowSwitches(arguments).hosted) saver::PrepareHostedProcess();
-  std::optional<saver::NoDisplayGuard> noDisplay(std::in_place);
-  QApplication application(argc, argv);
-  noDisplay.reset();
-  return saver::RunProgram(saver::Program(), arguments);
+  return saver::RunWindowed(argc, argv);
 }

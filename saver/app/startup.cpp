@@ -10,7 +10,6 @@
 #include <app/setup_entry.h>
 #include <app/state.h>
 #include <app/volumes.h>
-#include <forms/error_numbers.h>
 #include <forms/msgbox.h>
 #include <forms/trap.h>
 #include <host/run_show.h>
@@ -27,10 +26,6 @@
 
 namespace saver {
 namespace {
-
-forms::Trap startupTrap() {
-  return forms::Trap({forms::err::IllegalFunctionCall, forms::err::TypeMismatch}, ReportError);
-}
 
 void showHourglass() {
   user::SetCursor(user::LoadCursor(user::IDC_WAIT));
@@ -71,22 +66,8 @@ bool chooseShowToPlay(ProgramState& state, const std::string& executable) {
 
 }  // namespace
 
-void PrepareState(ProgramState& state, const std::vector<std::string>& arguments, const std::string& executable,
-                  bool createFolder) {
-  forms::Trap trap = startupTrap();
-  trap([&] {
-    state.programFolder = FindProgramFolder(executable, createFolder);
-    state.helpFile = state.programFolder + kHelpFileName;
-  });
-  trap([&] {
-    state.commandLineDataFile.clear();
-    ParseArguments(state, arguments);
-  });
-  trap([&] { ReadSettings(state, createFolder); });
-}
-
 int RunProgram(ProgramState& state, const std::vector<std::string>& arguments, const StartupOptions& options) {
-  forms::Trap trap = startupTrap();
+  forms::Trap trap = StartupTrap();
   trap([] {
     showHourglass();
     forms::SetAppTitle(kProductTitle);

@@ -1,6 +1,8 @@
 #pragma once
 // The program's start-up, mode choice and exit, in their order. Every step is trapped: errors 5
 // and 13 are ignored, every other one goes to ReportError, and the next step runs all the same.
+#include <forms/trap.h>
+
 #include <string>
 #include <vector>
 
@@ -26,5 +28,8 @@ int RunProgram(ProgramState& state, const std::vector<std::string>& arguments, c
 // digit form is not rewritten.
 void PrepareState(ProgramState& state, const std::vector<std::string>& arguments, const std::string& executable,
                   bool createFolder = true);
+
+// The trap of every start-up step: errors 5 and 13 are ignored, every other one goes to ReportError.
+forms::Trap StartupTrap();
 
 }  // namespace saver

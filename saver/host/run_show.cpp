@@ -8,6 +8,7 @@
 #include <player_window.h>
 #include <show_player.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QTimer>
 
@@ -76,6 +77,17 @@ int RunHosted(ProgramState& state, const ShowSwitches& switches, SlideFeed* feed
   return 0;
 }
 
+// SIGTERM or SIGINT (a session logging out, a `kill`) ends a full-screen show as input would,
+// so that the volumes are put back and the program ends with 0; SIGUSR1 means nothing here.
+void EndFullScreenShowOn(SignalPipe& signalPipe) {
+  signalPipe.onSignal = [](int signal) {
+    if (signal == SIGUSR1) return;
+    Flags().StopRequested = true;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* player = dynamic_cast<PlayerWindow*>(widget)) player->EndOnSignal();
+  };
+}
+
 }  // namespace
 
 int RunShow(ProgramState& state, const ShowSwitches& switches) {
@@ -93,6 +105,8 @@ int RunShow(ProgramState& state, const ShowSwitches& switches) {
   }
   if (switches.hosted) return RunHosted(state, switches, feed.get());
   forms::EnsureApplication();
+  SignalPipe signalPipe;
+  EndFullScreenShowOn(signalPipe);
   CoverOtherScreensWhenTheShowStarts();
   if (!feed) return RunPlayer();
   ShowPlayer(state, feed.get());

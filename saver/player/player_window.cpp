@@ -9,6 +9,7 @@
 #include <forms/widgets/desktop.h>
 #include <forms/widgets/keys.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -241,13 +242,20 @@ void PlayerWindow::ShowLoadingText(const std::string& text) {
 }
 
 void PlayerWindow::WindowLost() {
-  lost_ = true;
+  endsWithoutPassword_ = true;
   Flags().StopRequested = true;
   close();
 }
 
+void PlayerWindow::EndOnSignal() {
+  endsWithoutPassword_ = true;
+  Flags().StopRequested = true;
+  if (QWidget* prompt = QApplication::activeModalWidget(); prompt && prompt != this) prompt->close();
+  close();
+}
+
 bool PlayerWindow::PasswordLetsClose() {
-  if (lost_ || !OwnsInput() || !state_.settings.PwdEnabled || !showStarted_) return true;
+  if (endsWithoutPassword_ || !OwnsInput() || !state_.settings.PwdEnabled || !showStarted_) return true;
   forms::Trap trap;
   trap([&] {
     ShowPointer();
@@ -265,7 +273,7 @@ bool PlayerWindow::PasswordLetsClose() {
                 gdi::SRCCOPY);
   });
   // A window lost while the prompt was up has no show left to go back to.
-  if (accepted || lost_) return true;
+  if (accepted || endsWithoutPassword_) return true;
   Flags().StopRequested = false;
   motion_.ResetCount();
   Flags().UserActive = false;

@@ -106,6 +106,10 @@ public:
   // The window's native window went away under it (another X client destroyed it): the show
   // ends at once, without the password, which has no window to ask in.
   void WindowLost();
+  // The session ends the show (SIGTERM or SIGINT at logout, or a `kill`): at once, without the
+  // password, since whoever can signal this process could kill it; a password prompt that is up
+  // closes with it.
+  void EndOnSignal();
 
   bool FirstTick() const { return firstTick_; }
   bool ShowStarted() const { return showStarted_; }
@@ -150,7 +154,7 @@ private:
   bool activated_ = false;  // the first activation has begun
   bool inTick_ = false;     // a slide is on its way: its surfaces stay until it returns
   bool unloadAfterTick_ = false;
-  bool lost_ = false;
+  bool endsWithoutPassword_ = false;  // the window was lost or the session ended the show
   bool firstTick_ = true;
   bool flight_ = false;
   OverlayParams overlay_;

@@ -111,7 +111,7 @@ void SetupWindow::RunDialog(const std::function<bool()>& open) {
   model_->SetEnabled(true);
   UpdateEnabling();
   if (!opened) {
-    DialogMissing();
+    SayNoSlideSelected();
     return;
   }
   AfterDialog();

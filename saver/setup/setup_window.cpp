@@ -1,7 +1,6 @@
 // The setup window: its layout, menus, opening sequence and the show-wide switches.
 #include "setup_window.h"
 
-#include "dialogs_presence.h"
 #include "hourglass.h"
 #include "playlist_view.h"
 #include "setup_window_parts.h"
@@ -474,10 +473,7 @@ void SetupWindow::DelayLeft() {
 
 void SetupWindow::Say(const QString& message) { helpLine_->ShowMessage(message); }
 
-void SetupWindow::DialogMissing() {
-  if (DialogsMissing()) Say(text::kDialogMissing);
-  else forms::MsgBox(text::kSelectIndex, forms::MB_OK | forms::MB_ICONEXCLAMATION);
-}
+void SetupWindow::SayNoSlideSelected() { forms::MsgBox(text::kSelectIndex, forms::MB_OK | forms::MB_ICONEXCLAMATION); }
 
 void SetupWindow::changeEvent(QEvent* event) {
   // Back from a dialog or a preview: the columns take their colours from the switches again.

@@ -119,7 +119,7 @@ private:
   void SetEditorCaptions();
   void UpdateEnabling();
   void Say(const QString& message);            // a message of the moment on the help line
-  void DialogMissing();
+  void SayNoSlideSelected();
   void RunDialog(const std::function<bool()>& open);
   void AfterDialog();
   void StopListening();

@@ -60,8 +60,6 @@ inline constexpr const char* kNoImage = "No Image to Display!";
 inline constexpr const char* kDupePosition = "copy this position setting to the end of the list?";
 inline constexpr const char* kTitleDupePosition = "Duplicate Position";
 inline constexpr const char* kOffsetNotNumeric = "Time offset must be a numeric value";
-// Our own: the help line when a dialog of the playlist is not part of this build.
-inline constexpr const char* kDialogMissing = "This dialog is not part of this build of Lumivane Pro.";
 
 std::string PasteIntoSlide(int slideNumber);   // "Are you sure you want to paste into slide # n"
 std::string RemoveSlide(int slideNumber);      // "... remove slide # n"

@@ -5,6 +5,8 @@
 #include <app/display_check.h>
 #include <app/program_options.h>
 
+#include <filesystem>
+
 using namespace saver;
 using saver::test::RunLumivpro;
 
@@ -60,6 +62,26 @@ TEST_F(ProgramWithFiles, CheckNeedsNoDisplay) {
   run = RunLumivpro({"--check", path("missing.lvd")}, kNoDisplay);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "Cannot find data file.  Please open or create a new data file.\n");
+}
+
+// The program with its first library beside it but not the windowed one (a broken install) still
+// checks shows and answers --version, and its modes with windows say which file is missing.
+TEST_F(ProgramWithFiles, TerminalCommandsRunWithoutTheWindowedLibrary) {
+  for (const char* sub : {"bin", "lib"}) std::filesystem::create_directories(folder / sub);
+  const std::string copy = path("bin/lumivpro");
+  std::filesystem::copy_file(LUMI_BINARY_DIR "/bin/lumivpro", copy);
+  std::filesystem::copy_file(LUMI_BINARY_DIR "/lib/liblumivpro_base.so", path("lib/liblumivpro_base.so"));
+  writeFile("show.lvd", "Trip\r\n\r\n\r\n1000\r\n0\r\n0\r\n0\r\n0\r\n0\r\n\r\n\r\n");
+
+  test::ProgramRun run = RunLumivpro({"--check", path("show.lvd")}, kNoDisplay, 20, copy);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Description: Trip"), std::string::npos) << run.out;
+  EXPECT_EQ(RunLumivpro({"--version"}, kNoDisplay, 20, copy).status, 0);
+
+  run = RunLumivpro({"/s"}, kNoDisplay, 20, copy);
+  EXPECT_EQ(run.status, 1);
+  const std::string library = (std::filesystem::canonical(folder) / "lib/liblumivpro_windows.so").string();
+  EXPECT_TRUE(run.err.starts_with("lumivpro: cannot load " + library + ": ")) << run.err;
 }
 
 TEST(Program, WhichPlatformsNeedADisplay) {

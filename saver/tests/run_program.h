@@ -25,10 +25,11 @@ struct ProgramRun {
 };
 
 // `environment` changes this process's environment for the run: a value sets, an empty value
-// removes the variable. The program must end within `seconds`.
+// removes the variable. The program must end within `seconds`. `program` is the built one unless
+// a copy is named.
 inline ProgramRun RunLumivpro(const std::vector<std::string>& arguments,
-                              const std::map<std::string, std::string>& environment = {}, int seconds = 20) {
-  std::string program = LUMI_BINARY_DIR "/bin/lumivpro";
+                              const std::map<std::string, std::string>& environment = {}, int seconds = 20,
+                              std::string program = LUMI_BINARY_DIR "/bin/lumivpro") {
   std::vector<std::string> words{program};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <csignal>
 #include <filesystem>
 #include <thread>
 
@@ -73,6 +74,22 @@ TEST(FullScreen, ShowsOnThePrimaryMonitorBlacksOutTheOtherAndEndsOnMovesThere) {
   std::optional<int> status = saver.WaitForExit(5s);
   ASSERT_TRUE(status.has_value()) << "the show did not end on pointer moves over the other monitor";
   EXPECT_EQ(*status, 0) << saver.ErrorOutput();
+}
+
+// A session logging out ends the show with SIGTERM: a clean end (volumes put back), not a kill.
+TEST(FullScreen, EndsCleanlyOnSigtermAndSigint) {
+  Display* d = XServer::Get().display();
+  if (!d) GTEST_SKIP() << "Xvfb is not installed";
+  if (!std::filesystem::exists(DemoShow())) GTEST_SKIP() << "the demo show has not been built";
+  for (int signal : {SIGTERM, SIGINT}) {
+    SaverProcess saver({"/s", DemoShow()}, {{"QT_QPA_PLATFORM", "xcb"}});
+    ASSERT_TRUE(WaitUntil([] { return GrabRoot(0, 0, 320, 240).DistinctColours() > 4; }, 20s)) << saver.ErrorOutput();
+    ASSERT_TRUE(saver.Catches(signal)) << signal;
+    saver.Signal(signal);
+    std::optional<int> status = saver.WaitForExit(5s);
+    ASSERT_TRUE(status.has_value()) << "still running 5 s after signal " << signal;
+    EXPECT_EQ(*status, 0) << signal << ": " << saver.ErrorOutput();
+  }
 }
 
 }  // namespace

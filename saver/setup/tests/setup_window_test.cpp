@@ -2,7 +2,6 @@
 // sliders, with modal questions answered through the message-box recorder and popup menus
 // through the popup recorder.
 #include "data_file_dialog.h"
-#include "dialogs_presence.h"
 #include "list_rules.h"
 #include "playlist_view.h"
 #include "setup_window.h"
@@ -791,20 +790,6 @@ private slots:
     QCOMPARE(pictureColour(), QColor(Qt::black));
     for (const char* name : {"Add", "Copy", "Paste", "Remove", "Clear", "Preview", "OK"})
       QVERIFY2(ButtonNamed(name) && ButtonNamed(name)->isEnabled(), name);
-  }
-
-  // Last of the suite: once the placeholder dialogs are in use, they stay.
-  void placeholderDialogsSayTheyAreMissing() {
-    window_.reset();
-    SetupDialogs& installed = InstalledDialogs();
-    if (!DialogsMissing()) QSKIP("this build has the playlist's dialogs");
-    ProgramState program;
-    program.show.slides = {Picture("a"), Slide{}};
-    SetupWindow window(program, installed);
-    window.Open();
-    window.ActivateColumn(0, TransitionColumn);
-    QVERIFY(boxes_->shown.empty());
-    QCOMPARE(window.helpLine().text(), QString(text::kDialogMissing));
   }
 };
 

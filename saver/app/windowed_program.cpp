@@ -1,0 +1,43 @@
+// The program's half with windows, loaded on demand.
+#include "windowed_program.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+namespace saver {
+namespace {
+
+// Beside this library, wherever the loader found it for the program: in the installed program's
+// ../lib, or in the build tree for a copy of the program file made elsewhere.
+std::filesystem::path windowedLibraryPath() {
+  Dl_info self{};
+  if (dladdr(reinterpret_cast<void*>(&RunWindowed), &self) == 0 || !self.dli_fname) return kWindowedLibrary;
+  std::error_code ec;
+  std::filesystem::path library = std::filesystem::canonical(self.dli_fname, ec);
+  if (ec) return kWindowedLibrary;  // then the loader's own search
+  return library.parent_path() / kWindowedLibrary;
+}
+
+}  // namespace
+
+int RunWindowed(int argc, char** argv) {
+  const std::string path = windowedLibraryPath().string();
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    const char* why = dlerror();
+    std::cerr << "lumivpro: cannot load " << path << ": " << (why ? why : "unknown error") << "\n";
+    return 1;
+  }
+  // The library stays loaded until the process ends: its code runs until then.
+  auto* entry = reinterpret_cast<int (*)(int, char**)>(dlsym(library, kWindowedEntry));
+  if (!entry) {
+    std::cerr << "lumivpro: " << path << " has no " << kWindowedEntry << "\n";
+    return 1;
+  }
+  return entry(argc, argv);
+}
+
+}  // namespace saver
