@@ -90,6 +90,7 @@ void Settle(Connection& c) {
 
 template <typename Busy>
 void WaitWhile(Connection& c, Busy busy) {
+  if (!busy()) return;
   XFlush(c.display);
   while (busy()) {
     if (c.errors != c.settled) return Settle(c);
