@@ -28,9 +28,11 @@ Display* ServerDisplay() {
   return x11 ? x11->display() : nullptr;
 }
 
-// A span of the ring the server has yet to copy from.
+// A span of a segment the server has yet to copy from; a reported one ends with a completion
+// event, which also tells that every span before it is copied.
 struct Span {
   size_t begin = 0, end = 0;
+  bool reported = false;
 };
 
 // Our own connection to the server Qt talks to. Opened once per server and kept for the life of
@@ -88,12 +90,29 @@ void Settle(Connection& c) {
   c.settled = c.errors;
 }
 
+bool AnyReported(const std::deque<Span>& spans) {
+  for (auto s = spans.rbegin(); s != spans.rend(); ++s)
+    if (s->reported) return true;
+  return false;
+}
+
+// The server copies in the order it was asked to: an event is for the oldest reported span.
+void NoteCopied(std::deque<Span>& spans) {
+  while (!spans.empty()) {
+    const bool reported = spans.front().reported;
+    spans.pop_front();
+    if (reported) return;
+  }
+}
+
+// Reads completion events until `busy` (a question about `spans`) answers false.
 template <typename Busy>
-void WaitWhile(Connection& c, Busy busy) {
+void WaitWhile(Connection& c, const std::deque<Span>& spans, Busy busy) {
   if (!busy()) return;
   XFlush(c.display);
   while (busy()) {
-    if (c.errors != c.settled) return Settle(c);
+    // No event will come for the spans after the last reported one: a round trip settles them.
+    if (c.errors != c.settled || !AnyReported(spans)) return Settle(c);
     if (XPending(c.display) == 0) {
       pollfd fd{ConnectionNumber(c.display), POLLIN, 0};
       if (poll(&fd, 1, kPatienceMs) <= 0) return Settle(c);
@@ -102,9 +121,8 @@ void WaitWhile(Connection& c, Busy busy) {
     XEvent event;
     XNextEvent(c.display, &event);
     if (event.type != c.completionType) continue;
-    // The server copies in the order it was asked to: the event is for the oldest span.
     auto it = c.inFlight.find(reinterpret_cast<const XShmCompletionEvent&>(event).shmseg);
-    if (it != c.inFlight.end() && !it->second.empty()) it->second.pop_front();
+    if (it != c.inFlight.end()) NoteCopied(it->second);
   }
 }
 
@@ -123,6 +141,7 @@ struct ShmSurface::Segment {
   XShmSegmentInfo info{};
   size_t size = 0;
   size_t head = 0;  // as a ring: where the next rectangle goes
+  size_t unreported = 0;  // bytes sent since the last put that asked for a completion event
 
   std::deque<Span>& InFlight() { return connection->inFlight[info.shmseg]; }
 
@@ -136,7 +155,7 @@ struct ShmSurface::Segment {
 
   void WaitUntilCopied() {
     const std::deque<Span>& spans = InFlight();
-    WaitWhile(*connection, [&] { return !spans.empty(); });
+    WaitWhile(*connection, spans, [&] { return !spans.empty(); });
   }
 
   // As a ring: room for `bytes` at the head, once the server has copied what was there.
@@ -144,24 +163,29 @@ struct ShmSurface::Segment {
     if (head + bytes > size) head = 0;
     const size_t begin = head, end = begin + bytes;
     const std::deque<Span>& spans = InFlight();
-    WaitWhile(*connection, [&] { return Overlaps(spans, begin, end); });
+    WaitWhile(*connection, spans, [&] { return Overlaps(spans, begin, end); });
     head = end;
     return begin;
   }
 
   // Sends w x h pixels from column sx of the h rows of `stride` bytes stored from `rows` to
-  // (dx, dy) of the window; those rows are the server's until it says it copied them.
-  void Put(unsigned long window, const char* rows, int stride, int sx, int w, int h, int dx, int dy) {
+  // (dx, dy) of the window; those rows are the server's until it says it copied them. It says
+  // so when asked to, and else once an eighth of the segment has been sent since it last did.
+  void Put(unsigned long window, const char* rows, int stride, int sx, int w, int h, int dx, int dy,
+           bool mustReport) {
     Display* display = connection->display;
+    const size_t begin = size_t(rows - info.shmaddr), bytes = size_t(stride) * size_t(h);
+    unreported += bytes;
+    const bool report = mustReport || unreported >= size / 8;
+    if (report) unreported = 0;
     XImage part = *image;
     part.width = stride / 4;
     part.height = h;
     part.bytes_per_line = stride;
     part.data = const_cast<char*>(rows);
     XShmPutImage(display, window, DefaultGC(display, DefaultScreen(display)), &part, sx, 0, dx, dy, unsigned(w),
-                 unsigned(h), True);
-    const size_t begin = size_t(rows - info.shmaddr);
-    InFlight().push_back(Span{begin, begin + size_t(stride) * size_t(h)});
+                 unsigned(h), report);
+    InFlight().push_back(Span{begin, begin + bytes, report});
     XFlush(display);
   }
 };
@@ -268,7 +292,7 @@ bool ShmSurface::Put(const QImage& image, const QRect& rect, unsigned long windo
   const int stride = int(image.bytesPerLine());
   if (onSurface && bytes >= kStraightFromSurface) {
     const char* rows = surface_->info.shmaddr + size_t(rect.y()) * size_t(stride);
-    surface_->Put(window, rows, stride, rect.x(), rect.width(), rect.height(), at.x(), at.y());
+    surface_->Put(window, rows, stride, rect.x(), rect.width(), rect.height(), at.x(), at.y(), true);
     surface_->WaitUntilCopied();
     return true;
   }
@@ -279,7 +303,7 @@ bool ShmSurface::Put(const QImage& image, const QRect& rect, unsigned long windo
   } else {
     for (int y = 0; y < rect.height(); ++y) std::memcpy(to + y * rowBytes, from + y * stride, rowBytes);
   }
-  ring_->Put(window, to, int(rowBytes), 0, rect.width(), rect.height(), at.x(), at.y());
+  ring_->Put(window, to, int(rowBytes), 0, rect.width(), rect.height(), at.x(), at.y(), false);
   return true;
 }
 
