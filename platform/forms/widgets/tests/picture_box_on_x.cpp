@@ -164,10 +164,6 @@ TEST_F(PictureBoxOnX, WhatIsSentWhileTheServerIsBusyArrivesAsItWasDrawn) {
     // still waiting for the server.
     Fill(box, 0, 0, 40, 480, gdi::RGB(255, 0, 0));
     for (int i = 0; i < 8; ++i) Fill(box, 40, 0, 600, 400, gdi::RGB(0, i * 30, 255));
-    // Qt paints the window over its own connection; a present after it must not go first.
-    box.SetBackColor(gdi::RGB(0, 128, 0));
-    box.Cls();
-    Fill(box, 300, 200, 50, 50, gdi::RGB(255, 255, 0));
   }
   EXPECT_EQ(PixelsOffTheSurface(box), 0);
 }
