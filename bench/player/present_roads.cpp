@@ -61,9 +61,11 @@ public:
   size_t FrameBytes() const { return size_t(width_) * size_t(height_) * 4; }
 
   // Sends a frame from `row` rows into `s`; with `report`, the server says when it has copied it.
-  void Put(Segment& s, int row, bool report) {
-    XShmPutImage(display_, window_, DefaultGC(display_, DefaultScreen(display_)), s.image, 0, row, 0, 0,
-                 unsigned(width_), unsigned(height_), report);
+  void Put(Segment& s, int row, bool report) { PutRows(s, row, height_, 0, report); }
+  // Sends `rows` rows of the frame from `row` of `s` to row `at` of the window.
+  void PutRows(Segment& s, int row, int rows, int at, bool report) {
+    XShmPutImage(display_, window_, DefaultGC(display_, DefaultScreen(display_)), s.image, 0, row, 0, at,
+                 unsigned(width_), unsigned(rows), report);
     if (report) ++s.inFlight;
     XFlush(display_);
   }
@@ -143,7 +145,7 @@ void PrintPresentRoads(int width, int height) {
          server.Put(a, 0, false);
          server.Sync();
        }},
-      {"one segment, waiting for its completion event (after: the box's large rectangles)",
+      {"one segment, waiting for its completion event",
        [&](int) {
          draw(a.info.shmaddr);
          server.Put(a, 0, true);
@@ -156,6 +158,19 @@ void PrintPresentRoads(int width, int height) {
          server.WaitUntilCopied(ring, 1);  // the half about to be written is free
          std::memcpy(ring.info.shmaddr + size_t(frame % 2) * bytes, own.data(), bytes);
          server.Put(ring, (frame % 2) * height, true);
+       }},
+      {"one segment, lower half copied into the ring as the server copies the upper (not taken)",
+       [&](int frame) {
+         draw(a.info.shmaddr);
+         const int upper = height / 2;
+         const size_t upperBytes = size_t(upper) * size_t(width) * 4;
+         server.PutRows(a, 0, upper, 0, true);
+         Segment& ring = server.ring();
+         server.WaitUntilCopied(ring, 1);
+         char* slot = ring.info.shmaddr + size_t(frame % 2) * bytes;
+         std::memcpy(slot, a.info.shmaddr + upperBytes, bytes - upperBytes);
+         server.PutRows(ring, (frame % 2) * height, height - upper, upper, true);
+         server.WaitUntilCopied(a);
        }},
       {"two segments, the frame carried into the other before the next is drawn",
        [&](int frame) {
