@@ -145,7 +145,7 @@ void PrintPresentRoads(int width, int height) {
          server.Put(a, 0, false);
          server.Sync();
        }},
-      {"one segment, waiting for its completion event",
+      {"one segment, waiting for its completion event (after: the box's large rectangles)",
        [&](int) {
          draw(a.info.shmaddr);
          server.Put(a, 0, true);
