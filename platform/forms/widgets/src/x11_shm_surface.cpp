@@ -47,8 +47,8 @@ struct Connection {
 };
 
 std::vector<Connection*>& Connections() {
-  static std::vector<Connection*> connections;
-  return connections;
+  static auto* connections = new std::vector<Connection*>;  // outlives surfaces destroyed at exit
+  return *connections;
 }
 
 XErrorHandler previousErrorHandler = nullptr;
