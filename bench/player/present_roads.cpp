@@ -145,7 +145,7 @@ void PrintPresentRoads(int width, int height) {
          server.Put(a, 0, false);
          server.Sync();
        }},
-      {"one segment, waiting for its completion event (after: the box's large rectangles)",
+      {"one segment, waiting for its completion event",
        [&](int) {
          draw(a.info.shmaddr);
          server.Put(a, 0, true);
@@ -159,7 +159,7 @@ void PrintPresentRoads(int width, int height) {
          std::memcpy(ring.info.shmaddr + size_t(frame % 2) * bytes, own.data(), bytes);
          server.Put(ring, (frame % 2) * height, true);
        }},
-      {"one segment, lower half copied into the ring as the server copies the upper (not taken)",
+      {"upper half from the segment, lower half copied into the ring meanwhile (after: large ones)",
        [&](int frame) {
          draw(a.info.shmaddr);
          const int upper = height / 2;

@@ -9,6 +9,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -192,12 +193,13 @@ struct ShmSurface::Segment {
 
 namespace {
 
-// A rectangle this large goes to the server from the surface itself, and the present waits until
-// the server has copied it: copying it into the ring first costs more than the wait. Smaller
-// ones are copied into the ring and sent without waiting; so are all rectangles of a surface
-// that is no longer on its segment.
+// A rectangle this large goes to the server partly from the surface itself, and the present
+// waits until the server has copied that part: copying all of it into the ring first costs
+// more. Smaller ones are copied into the ring and sent without waiting; so are all rectangles
+// of a surface that is no longer on its segment.
 constexpr size_t kStraightFromSurface = size_t(1) << 20;
-constexpr size_t kRingSize = 4 * kStraightFromSurface;
+// The ring holds the lower halves of two large rectangles, and at least this much.
+constexpr size_t kLeastRingSize = 4 * kStraightFromSurface;
 
 // An image of width x height on a new segment (a 1 x 1 image describing a ring of `ringSize`
 // bytes when `ringSize` is given); null when the server does not take the segment.
@@ -254,7 +256,7 @@ std::shared_ptr<ShmSurface> ShmSurface::Create(int width, int height) {
     return nullptr;
   std::shared_ptr<ShmSurface> surface(new ShmSurface);
   surface->surface_ = AttachSegment(*c, width, height);
-  surface->ring_ = AttachSegment(*c, 1, 1, kRingSize);
+  surface->ring_ = AttachSegment(*c, 1, 1, std::max(kLeastRingSize, size_t(width) * size_t(height) * 4));
   if (!surface->surface_ || !surface->ring_) return nullptr;
   surface->qtDisplay_ = qtDisplay;
   surface->self_ = surface;
@@ -278,33 +280,44 @@ QImage ShmSurface::Image() {
 
 bool ShmSurface::Put(const QImage& image, const QRect& rect, unsigned long window, QPoint at) {
   Display* display = ring_->connection->display;
-  const size_t rowBytes = size_t(rect.width()) * 4, bytes = rowBytes * size_t(rect.height());
+  const size_t bytes = size_t(rect.width()) * 4 * size_t(rect.height());
   const bool onSurface = image.constBits() == reinterpret_cast<const uchar*>(surface_->info.shmaddr) &&
                          image.bytesPerLine() == surface_->image->bytes_per_line;
   if (ServerDisplay() != qtDisplay_ || !window || rect.isEmpty() || image.format() != QImage::Format_RGB32 ||
-      !image.rect().contains(rect) || (bytes > kRingSize && !onSurface))
+      !image.rect().contains(rect) || (bytes > ring_->size && !onSurface))
     return false;
   if (checkedWindow_ != window) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes) || attributes.depth != 24) return false;
     checkedWindow_ = window;
   }
-  const int stride = int(image.bytesPerLine());
   if (onSurface && bytes >= kStraightFromSurface) {
-    const char* rows = surface_->info.shmaddr + size_t(rect.y()) * size_t(stride);
-    surface_->Put(window, rows, stride, rect.x(), rect.width(), rect.height(), at.x(), at.y(), true);
+    // The upper half from the surface; while the server copies it, the lower half into the ring
+    // and from there. Only the upper half is waited for.
+    const int upper = rect.height() - rect.height() / 2;
+    const char* rows = surface_->info.shmaddr + size_t(rect.y()) * size_t(image.bytesPerLine());
+    surface_->Put(window, rows, int(image.bytesPerLine()), rect.x(), rect.width(), upper, at.x(), at.y(), true);
+    if (upper < rect.height())
+      PutThroughRing(image, QRect(rect.x(), rect.y() + upper, rect.width(), rect.height() - upper), window,
+                     at + QPoint(0, upper));
     surface_->WaitUntilCopied();
     return true;
   }
+  PutThroughRing(image, rect, window, at);
+  return true;
+}
+
+void ShmSurface::PutThroughRing(const QImage& image, const QRect& rect, unsigned long window, QPoint at) {
+  const size_t rowBytes = size_t(rect.width()) * 4, bytes = rowBytes * size_t(rect.height());
+  const size_t stride = size_t(image.bytesPerLine());
   char* to = ring_->info.shmaddr + ring_->Reserve(bytes);
-  const uchar* from = image.constBits() + size_t(rect.y()) * size_t(stride) + size_t(rect.x()) * 4;
-  if (size_t(stride) == rowBytes) {
+  const uchar* from = image.constBits() + size_t(rect.y()) * stride + size_t(rect.x()) * 4;
+  if (stride == rowBytes) {
     std::memcpy(to, from, bytes);
   } else {
     for (int y = 0; y < rect.height(); ++y) std::memcpy(to + y * rowBytes, from + y * stride, rowBytes);
   }
   ring_->Put(window, to, int(rowBytes), 0, rect.width(), rect.height(), at.x(), at.y(), false);
-  return true;
 }
 
 void ShmSurface::WaitUntilAllCopied() {

@@ -1,11 +1,12 @@
 #pragma once
 // Presents of a picture box to an X server through MIT-SHM, with no copy through Qt's backing
-// store. The surface lives in a shared segment: a large rectangle goes to the server straight
-// from it (the server's copy is the only one), and the present returns once the server has said
-// it copied it (its completion event), so the next frame is never drawn over pixels the server
-// is still reading. A small rectangle is copied into a ring of shared memory and sent from there
-// without waiting; a part of the ring is written again only once the server copied what was
-// there. Either way every frame reaches the screen whole and in order.
+// store. The surface lives in a shared segment. A small rectangle is copied into a ring of shared
+// memory and sent from there without waiting; a part of the ring is written again only once the
+// server has said it copied what was there (its completion event). A large one goes half straight
+// from the surface (the server's copy is the only one) and half through the ring, copied while
+// the server copies the first half; the present returns once the server has copied the first
+// half, so the next frame is never drawn over pixels the server is still reading. Either way
+// every frame reaches the screen whole and in order.
 //
 // The requests go over a connection of this process's own, not Qt's: there the completion events
 // reach us without a round trip, and without Qt's event thread taking them. Requests on two
@@ -45,6 +46,7 @@ public:
 
 private:
   ShmSurface();
+  void PutThroughRing(const QImage& image, const QRect& rect, unsigned long window, QPoint at);
   std::unique_ptr<Segment> surface_;
   std::unique_ptr<Segment> ring_;
   void* qtDisplay_ = nullptr;
