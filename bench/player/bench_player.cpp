@@ -45,9 +45,8 @@
 #include "slide_picture.h"
 #include "zephyra.h"
 
-// Last: Xlib's macros clash with names in Qt's headers.
 #ifdef BENCH_PLAYER_X11
-#include <X11/Xlib.h>
+#include "present_roads.h"
 #endif
 
 namespace {
@@ -84,16 +83,6 @@ std::string Verdict(double ratio, double goal) {
   char text[64];
   std::snprintf(text, sizeof text, ratio <= goal ? "PASS" : "%.2fx over the goal", ratio / goal);
   return text;
-}
-
-// Waits until the X server has done what it was sent; empty when the bench runs on no server.
-std::function<void()> ServerSync() {
-#ifdef BENCH_PLAYER_X11
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return {};
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (Display* display = x11 ? x11->display() : nullptr) return [display] { XSync(display, False); };
-#endif
-  return {};
 }
 
 // The best of `rounds` runs of `body`, in seconds per call.
@@ -176,26 +165,27 @@ void BenchPresent() {
   double rasterTime = 0, paintTime = 0, copyAgain = 0;
   double rasterRatio = MedianRatio(7, 20, rasterOnly, copy, &rasterTime, &copyAgain);
   double paintRatio = MedianRatio(7, 20, paintOnly, copy, &paintTime, &copyAgain);
-  std::printf("present 1920x1080 (%s): %7.3f ms   memcpy of the frame %7.3f ms   ratio %.2f   goal <= 2.00   %s\n",
-              qPrintable(QGuiApplication::platformName()), presentTime * 1e3, copyTime * 1e3, ratio,
-              Verdict(ratio, 2.0).c_str());
-  // A present sends its pixels and returns; the server copies them in its own time. Waiting for
-  // it after every frame gives the whole cost of a frame on the screen.
-  if (const auto sync = ServerSync()) {
-    auto presentAndWait = [&] {
-      present();
-      sync();
-    };
-    double waitedTime = 0;
-    double waited = MedianRatio(7, 20, presentAndWait, copy, &waitedTime, &copyAgain);
-    std::printf("  waiting for the server after each present: %7.3f ms   ratio %.2f to the memcpy   goal <= 2.00   %s\n",
-                waitedTime * 1e3, waited, Verdict(waited, 2.0).c_str());
-  }
+  std::printf("present 1920x1080 (%s%s): %7.3f ms   memcpy of the frame %7.3f ms   ratio %.2f   goal <= 2.00   %s\n",
+              qPrintable(QGuiApplication::platformName()), std::getenv("LUMI_BENCH_UNDER_XVFB") ? ", Xvfb" : "",
+              presentTime * 1e3, copyTime * 1e3, ratio, Verdict(ratio, 2.0).c_str());
+  // A large present returns once the server has copied it; a small one may still be on its way.
+  // Waiting for the server after every frame gives the whole cost of a frame on the screen.
+  auto presentAndWait = [&] {
+    present();
+    box.WaitUntilShown();
+  };
+  double waitedTime = 0;
+  double waited = MedianRatio(7, 20, presentAndWait, copy, &waitedTime, &copyAgain);
+  std::printf("  waiting for the server after each present: %7.3f ms   ratio %.2f to the memcpy   goal <= 2.00   %s\n",
+              waitedTime * 1e3, waited, Verdict(waited, 2.0).c_str());
   std::printf("  of which the raster copy %7.3f ms (ratio %.2f to the memcpy), Qt's repaint of the frame "
               "%7.3f ms (ratio %.2f)\n",
               rasterTime * 1e3, rasterRatio, paintTime * 1e3, paintRatio);
   std::printf("present of a 64x64 square: %7.3f ms   against a full frame's present: ratio %.3f\n",
               squareTime * 1e3, squareRatio);
+#ifdef BENCH_PLAYER_X11
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) PrintPresentRoads(W, H);
+#endif
 }
 
 void BenchLargeSlide(const fs::path& folder) {

@@ -40,6 +40,8 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
 }
 
 PictureBox::~PictureBox() {
+  if (watchedTop_) watchedTop_->removeEventFilter(this);
+  if (watchedWindow_) watchedWindow_->removeEventFilter(this);
   if (font_) {
     gdi::SelectObject(hdc_, originalFont_);
     gdi::DeleteObject(font_);
@@ -60,9 +62,7 @@ void PictureBox::BindSurface() {
 
 QImage PictureBox::NewSurface(int width, int height) {
   shm_ = detail::ShmSurface::Create(width, height);
-  QImage image = shm_ ? shm_->Image() : QImage(width, height, QImage::Format_RGB32);
-  shmBits_ = shm_ ? image.constBits() : nullptr;
-  return image;
+  return shm_ ? shm_->Image() : QImage(width, height, QImage::Format_RGB32);
 }
 
 bool PictureBox::CoveredOrClipped(const QRect& rect) const {
@@ -81,24 +81,36 @@ bool PictureBox::CoveredOrClipped(const QRect& rect) const {
 }
 
 bool PictureBox::PutOnServer(const QRect& rect) {
-  if (!shm_ || surface_.constBits() != shmBits_) return false;
+  if (!shm_) return false;
   QWidget* top = window();
   const QWindow* handle = top->windowHandle();
   if (!handle || !handle->isExposed() || handle->devicePixelRatio() != 1.0 ||
       top->testAttribute(Qt::WA_TranslucentBackground) || (!isWindow() && CoveredOrClipped(rect)))
     return false;
-  const QPoint at = mapTo(top, rect.topLeft());
-  if (!shm_->Put(top->winId(), rect.x(), rect.y(), rect.width(), rect.height(), at.x(), at.y())) return false;
+  if (qtPaintedSincePut_) {
+    shm_->WaitForQtRequests();
+    qtPaintedSincePut_ = false;
+  }
+  if (!shm_->Put(surface_, rect, top->winId(), mapTo(top, rect.topLeft()))) return false;
   stale_ += rect;
   if (watchedWindow_ != handle) {
     if (watchedWindow_) watchedWindow_->removeEventFilter(this);
     watchedWindow_ = const_cast<QWindow*>(handle);
     watchedWindow_->installEventFilter(this);
   }
+  if (watchedTop_ != top) {
+    if (watchedTop_) watchedTop_->removeEventFilter(this);
+    watchedTop_ = top;
+    watchedTop_->installEventFilter(this);
+  }
   return true;
 }
 
 bool PictureBox::eventFilter(QObject* watched, QEvent* event) {
+  // Qt paints over a connection of its own: what went over ours must be on the screen first.
+  const bool qtPaints = (watched == watchedWindow_ && event->type() == QEvent::Expose) ||
+                        (watched == watchedTop_ && event->type() == QEvent::UpdateRequest);
+  if (qtPaints) QtWillPaint();
   // Qt answers an expose from its backing store as it stands unless something is to be painted.
   if (watched == watchedWindow_ && event->type() == QEvent::Expose && !stale_.isEmpty()) {
     update(stale_);
@@ -126,7 +138,17 @@ void PictureBox::LetEventsRunWhileDrawing(int intervalMs, std::function<bool()> 
   gdi::SetWindowStopHook(hwnd_, std::move(stop));
 }
 
+void PictureBox::WaitUntilShown() {
+  if (shm_) shm_->WaitUntilAllCopied();
+}
+
+void PictureBox::QtWillPaint() {
+  if (shm_) shm_->WaitUntilAllCopied();
+  qtPaintedSincePut_ = true;
+}
+
 void PictureBox::paintEvent(QPaintEvent* event) {
+  QtWillPaint();
   stale_ -= event->region();
   QPainter painter(this);
   for (const QRect& r : event->region()) painter.drawImage(r.topLeft(), surface_, r);

@@ -1,7 +1,21 @@
 #pragma once
-// A picture box's pixels in a MIT-SHM segment, so that a present on an X server is one request
-// that the server copies from, with no copy through Qt's backing store on our side.
+// Presents of a picture box to an X server through MIT-SHM, with no copy through Qt's backing
+// store. The surface lives in a shared segment. A small rectangle is copied into a ring of shared
+// memory and sent from there without waiting; a part of the ring is written again only once the
+// server has said it copied what was there (its completion event). A large one goes half straight
+// from the surface (the server's copy is the only one) and half through the ring, copied while
+// the server copies the first half; the present returns once the server has copied the first
+// half, so the next frame is never drawn over pixels the server is still reading. Either way
+// every frame reaches the screen whole and in order.
+//
+// The requests go over a connection of this process's own, not Qt's: there the completion events
+// reach us without a round trip, and without Qt's event thread taking them. Requests on two
+// connections are not ordered against each other; the caller waits for what it sent before Qt
+// paints the window (WaitUntilAllCopied), and for what Qt sent before it puts again after Qt
+// painted (WaitForQtRequests).
 #include <QImage>
+#include <QPoint>
+#include <QRect>
 
 #include <memory>
 
@@ -16,16 +30,27 @@ public:
   ShmSurface(const ShmSurface&) = delete;
   ShmSurface& operator=(const ShmSurface&) = delete;
 
-  // A Format_RGB32 image on the segment; the segment lives as long as any image made here.
+  // A Format_RGB32 image on the surface's segment; the segment lives as long as any image made
+  // here.
   QImage Image();
-  // Sends w x h pixels from (sx, sy) to (dx, dy) of the X window; false when the window cannot
-  // take them (another depth). The server copies them when it gets to the request.
-  bool Put(unsigned long window, int sx, int sy, int w, int h, int dx, int dy);
+  // Sends `rect` of `image` (the surface's image, or any Format_RGB32 image when the rectangle
+  // fits the ring) to `at` of the X window; false when it cannot go this way (another depth,
+  // another server, too large).
+  bool Put(const QImage& image, const QRect& rect, unsigned long window, QPoint at);
+  // Returns once the server has copied all that was sent (at once if it has).
+  void WaitUntilAllCopied();
+  // Returns once the server has done what Qt sent it so far.
+  void WaitForQtRequests();
+
+  struct Segment;
 
 private:
-  struct Segment;
-  explicit ShmSurface(std::unique_ptr<Segment> segment);
-  std::unique_ptr<Segment> segment_;
+  ShmSurface();
+  void PutThroughRing(const QImage& image, const QRect& rect, unsigned long window, QPoint at);
+  std::unique_ptr<Segment> surface_;
+  std::unique_ptr<Segment> ring_;
+  void* qtDisplay_ = nullptr;
+  unsigned long checkedWindow_ = 0;  // the last window found to have the screen's depth
   std::weak_ptr<ShmSurface> self_;
 };
 

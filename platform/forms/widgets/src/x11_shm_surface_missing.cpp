@@ -6,9 +6,11 @@ namespace forms::detail {
 struct ShmSurface::Segment {};
 
 std::shared_ptr<ShmSurface> ShmSurface::Create(int, int) { return nullptr; }
-ShmSurface::ShmSurface(std::unique_ptr<Segment> segment) : segment_(std::move(segment)) {}
+ShmSurface::ShmSurface() = default;
 ShmSurface::~ShmSurface() = default;
 QImage ShmSurface::Image() { return {}; }
-bool ShmSurface::Put(unsigned long, int, int, int, int, int, int) { return false; }
+bool ShmSurface::Put(const QImage&, const QRect&, unsigned long, QPoint) { return false; }
+void ShmSurface::WaitUntilAllCopied() {}
+void ShmSurface::WaitForQtRequests() {}
 
 }  // namespace forms::detail

@@ -1,5 +1,6 @@
 // Picture boxes on a real X server (run under xvfb-run): what a present sends is what the server
-// shows, also after another window uncovered it, and a widget above the box keeps its pixels.
+// shows, also after another window uncovered it and after many quick frames, and a widget above
+// the box keeps its pixels.
 #include <forms/widgets/application.h>
 #include <forms/widgets/picture_box.h>
 #include <gdi/gdi.h>
@@ -10,7 +11,10 @@
 #include <QTest>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
+#include <string>
+#include <thread>
 
 // Last: Xlib's macros clash with names in Qt's headers.
 #include <X11/Xlib.h>
@@ -24,8 +28,10 @@ Display* ServerDisplay() {
   return x11 ? x11->display() : nullptr;
 }
 
-// The pixel the server shows at (x, y) of the top-level widget's window, as 0xRRGGBB.
-unsigned long ServerPixel(QWidget& top, int x, int y) {
+// The pixel the server shows at (x, y) of the top-level widget's window, as 0xRRGGBB, once it
+// has what the box presented.
+unsigned long ServerPixel(PictureBox& box, QWidget& top, int x, int y) {
+  box.WaitUntilShown();
   Display* display = ServerDisplay();
   XSync(display, False);
   XImage* image = XGetImage(display, top.winId(), x, y, 1, 1, AllPlanes, ZPixmap);
@@ -33,6 +39,23 @@ unsigned long ServerPixel(QWidget& top, int x, int y) {
   unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
   XDestroyImage(image);
   return pixel;
+}
+
+// How many pixels of the box's window the server shows otherwise than the box's surface holds.
+int PixelsOffTheSurface(PictureBox& box) {
+  box.WaitUntilShown();
+  Display* display = ServerDisplay();
+  XSync(display, False);
+  const QImage& surface = box.Surface();
+  XImage* image = XGetImage(display, box.winId(), 0, 0, unsigned(surface.width()), unsigned(surface.height()),
+                            AllPlanes, ZPixmap);
+  if (!image) return -1;
+  int off = 0;
+  for (int y = 0; y < surface.height(); ++y)
+    for (int x = 0; x < surface.width(); ++x)
+      off += (XGetPixel(image, x, y) & 0xFFFFFF) != (surface.pixel(x, y) & 0xFFFFFF);
+  XDestroyImage(image);
+  return off;
 }
 
 void Fill(PictureBox& box, int x, int y, int w, int h, gdi::COLORREF color) {
@@ -60,8 +83,8 @@ TEST_F(PictureBoxOnX, WhatIsDrawnReachesTheServerAndSurvivesBeingCovered) {
   // Drawn with no events running, as a transition draws its frames.
   Fill(box, 0, 0, 320, 240, gdi::RGB(0, 0, 255));
   Fill(box, 10, 10, 50, 40, gdi::RGB(255, 0, 0));
-  EXPECT_EQ(ServerPixel(box, 20, 20), 0xFF0000ul);
-  EXPECT_EQ(ServerPixel(box, 200, 200), 0x0000FFul);
+  EXPECT_EQ(ServerPixel(box, box, 20, 20), 0xFF0000ul);
+  EXPECT_EQ(ServerPixel(box, box, 200, 200), 0x0000FFul);
 
   // Another window over it and away again: the server asks for the pixels once more.
   QWidget cover;
@@ -75,8 +98,8 @@ TEST_F(PictureBoxOnX, WhatIsDrawnReachesTheServerAndSurvivesBeingCovered) {
     QTest::qWait(20);
     DoEvents();
   }
-  EXPECT_EQ(ServerPixel(box, 20, 20), 0xFF0000ul) << "an expose showed an older frame";
-  EXPECT_EQ(ServerPixel(box, 200, 200), 0x0000FFul);
+  EXPECT_EQ(ServerPixel(box, box, 20, 20), 0xFF0000ul) << "an expose showed an older frame";
+  EXPECT_EQ(ServerPixel(box, box, 200, 200), 0x0000FFul);
 }
 
 TEST_F(PictureBoxOnX, AWidgetAboveTheBoxKeepsItsPixels) {
@@ -92,13 +115,102 @@ TEST_F(PictureBoxOnX, AWidgetAboveTheBoxKeepsItsPixels) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   DoEvents();
   Fill(*box, 0, 0, 320, 240, gdi::RGB(255, 0, 0));
-  EXPECT_EQ(ServerPixel(window, 120, 120), 0x00FF00ul) << "the present painted over the label";
-  EXPECT_EQ(ServerPixel(window, 10, 10), 0xFF0000ul);
+  EXPECT_EQ(ServerPixel(*box, window, 120, 120), 0x00FF00ul) << "the present painted over the label";
+  EXPECT_EQ(ServerPixel(*box, window, 10, 10), 0xFF0000ul);
   label->hide();
   DoEvents();
   Fill(*box, 0, 0, 320, 240, gdi::RGB(0, 0, 255));
-  EXPECT_EQ(ServerPixel(window, 120, 120), 0x0000FFul);
+  EXPECT_EQ(ServerPixel(*box, window, 120, 120), 0x0000FFul);
 }
+
+// The server does nothing for others for a while (a busy server): another client grabs it and
+// lets go from a thread of its own.
+class BusyServer {
+public:
+  explicit BusyServer(std::chrono::milliseconds busyFor) : display_(XOpenDisplay(DisplayString(ServerDisplay()))) {
+    if (!display_) return;
+    XGrabServer(display_);
+    XSync(display_, False);
+    release_ = std::thread([this, busyFor] {
+      std::this_thread::sleep_for(busyFor);
+      XUngrabServer(display_);
+      XSync(display_, False);
+    });
+  }
+  ~BusyServer() {
+    if (release_.joinable()) release_.join();
+    if (display_) XCloseDisplay(display_);
+  }
+  bool Busy() const { return display_ != nullptr; }
+
+private:
+  Display* display_;
+  std::thread release_;
+};
+
+TEST_F(PictureBoxOnX, WhatIsSentWhileTheServerIsBusyArrivesAsItWasDrawn) {
+  PictureBox box;
+  box.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  box.setGeometry(0, 0, 640, 480);
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  DoEvents();
+  Fill(box, 0, 0, 640, 480, gdi::RGB(0, 0, 0));
+  box.WaitUntilShown();
+  {
+    BusyServer busy(std::chrono::milliseconds(300));
+    ASSERT_TRUE(busy.Busy());
+    // A stripe, then more than the shared memory holds of other rectangles while the first is
+    // still waiting for the server.
+    Fill(box, 0, 0, 40, 480, gdi::RGB(255, 0, 0));
+    for (int i = 0; i < 8; ++i) Fill(box, 40, 0, 600, 400, gdi::RGB(0, i * 30, 255));
+  }
+  EXPECT_EQ(PixelsOffTheSurface(box), 0);
+}
+
+gdi::COLORREF ColourOf(int round, int part) { return gdi::RGB(round * 37 % 256, part * 11 % 256, 255 - round); }
+
+// Frames drawn back to back with no events between them, as a transition draws them; the last
+// frame's window must be the surface. Small rectangles go through the shared ring (enough of
+// them to wrap it several times), large ones straight from the surface, and Qt paints between
+// presents in the last case.
+struct FramesCase {
+  const char* name;
+  std::function<void(PictureBox&, int round)> frame;
+};
+
+class QuickFrames : public PictureBoxOnX, public ::testing::WithParamInterface<FramesCase> {};
+
+TEST_P(QuickFrames, AllReachTheWindowInOrder) {
+  PictureBox box;
+  box.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  box.setGeometry(0, 0, 640, 480);
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  DoEvents();
+  for (int round = 0; round < 12; ++round) GetParam().frame(box, round);
+  EXPECT_EQ(PixelsOffTheSurface(box), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PictureBoxOnX, QuickFrames,
+    ::testing::Values(
+        FramesCase{"StripesThroughTheRing",
+                   [](PictureBox& box, int round) {
+                     for (int i = 0; i < 64; ++i) Fill(box, i * 10, 0, 10, 480, ColourOf(round, i));
+                   }},
+        FramesCase{"WholeFramesWithMarksBetween",
+                   [](PictureBox& box, int round) {
+                     Fill(box, 0, 0, 640, 480, ColourOf(round, 0));
+                     for (int i = 0; i < 8; ++i) Fill(box, round * 50, i * 60, 40, 40, ColourOf(round, i + 1));
+                   }},
+        FramesCase{"QtPaintsBetweenPresents",
+                   [](PictureBox& box, int round) {
+                     box.SetBackColor(ColourOf(round, 0));
+                     box.Cls();
+                     for (int i = 0; i < 8; ++i) Fill(box, i * 80, round * 40, 60, 30, ColourOf(round, i + 1));
+                   }}),
+    [](const ::testing::TestParamInfo<FramesCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace forms

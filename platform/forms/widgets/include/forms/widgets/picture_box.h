@@ -44,6 +44,10 @@ public:
   // Gives the surface the widget's size now, keeping what was drawn. Resize events do this too,
   // but a hidden widget gets them only when it is shown.
   void SyncSurface();
+  // Returns once the X server has copied every present sent so far to the window (at once when
+  // presents go through Qt). A present only sends its pixels on their way; a client that reads
+  // the window back (a screenshot) waits here first.
+  void WaitUntilShown();
 
   void SetAutoRedraw(bool on) { autoRedraw_ = on; }
   bool AutoRedraw() const { return autoRedraw_; }
@@ -89,10 +93,12 @@ private:
   void BindSurface();
   QImage NewSurface(int width, int height);
   void Present(const gdi::RECT& dirty);
-  // Sends the rectangle to the X server straight from the surface; false when it must go
-  // through a repaint (no shared segment, a widget above it, the window not shown, ...).
+  // Sends the rectangle to the X server through shared memory; false when it must go through a
+  // repaint (no shared memory, a widget above it, the window not shown, ...).
   bool PutOnServer(const QRect& rect);
   bool CoveredOrClipped(const QRect& rect) const;
+  // Before Qt draws on the window: what was put is on the screen, and the next put waits for Qt.
+  void QtWillPaint();
 
   user::HWND hwnd_ = 0;
   gdi::HDC hdc_ = 0;
@@ -101,10 +107,11 @@ private:
   std::string face_ = "Arial";
   QImage surface_;
   std::shared_ptr<detail::ShmSurface> shm_;  // where surface_ lives, on an X server with MIT-SHM
-  const uchar* shmBits_ = nullptr;
+  bool qtPaintedSincePut_ = false;
   // Sent to the server past Qt's backing store: painted there before an expose shows the store.
   QRegion stale_;
   QPointer<QWindow> watchedWindow_;
+  QPointer<QWidget> watchedTop_;
   gdi::COLORREF backColor_ = gdi::RGB(0, 0, 0);
   bool autoRedraw_ = false;
   int eventsIntervalMs_ = -1;  // below 0: no events while drawing
