@@ -190,7 +190,7 @@ TEST_F(IoLayer, FailedWritesGiveMinusTwo) {
 TEST(Crc32, MatchesZlibAtEveryLengthAndAlignment) {
   std::vector<uint8_t> data = RandomBytes(5000);
   for (std::size_t offset = 0; offset < 8; ++offset) {
-    for (std::size_t length : {0u, 1u, 7u, 8u, 9u, 63u, 64u, 65u, 1000u, 4991u}) {
+    for (std::size_t length : {0u, 1u, 7u, 8u, 9u, 63u, 64u, 65u, 255u, 256u, 257u, 383u, 400u, 1000u, 4991u}) {
       std::vector<uint8_t> part(data.begin() + offset, data.begin() + offset + length);
       EXPECT_EQ(Crc32(data.data() + offset, length), ZlibCrc(part)) << offset << " " << length;
     }
