@@ -357,6 +357,14 @@ class MappedEntryInput final : public ArchiveInput {
     if (n > 0) position_ += n;
     return static_cast<long>(n);
   }
+  // Whole blocks before the soft end are decoded in the mapping; the block that reaches it is read.
+  const uint8_t* Borrow(std::size_t size) override {
+    if (position_ < 0 || (position_ < softEnd_ && softEnd_ - position_ < static_cast<int64_t>(size))) return nullptr;
+    if (archive_.Size() < static_cast<std::size_t>(position_) + size + 8) return nullptr;
+    const uint8_t* block = archive_.Data() + position_;
+    position_ += static_cast<int64_t>(size);
+    return block;
+  }
 
  private:
   const MappedFile& archive_;

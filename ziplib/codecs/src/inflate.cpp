@@ -86,7 +86,15 @@ constexpr unsigned CodeBits(uint32_t e) { return (e >> 8) & 0xF; }
 constexpr unsigned ExtraBits(uint32_t e) { return DropCount(e) - CodeBits(e); }
 constexpr unsigned Value(uint32_t e) { return (e >> 16) & 0x7FFF; }
 // The extra bits of entry `e`, from the bits as they stood before `e` was dropped.
-constexpr unsigned ExtraValue(uint64_t before, uint32_t e) {
+template <bool kBmi2 = false>
+[[gnu::always_inline]] inline unsigned ExtraValue(uint64_t before, uint32_t e) {
+#if defined(__x86_64__)
+  if constexpr (kBmi2) {
+    uint64_t low;
+    asm("bzhi %2, %1, %0" : "=r"(low) : "r"(before), "r"(uint64_t{e}));  // bzhi reads the low byte only
+    return static_cast<unsigned>(low >> CodeBits(e));
+  }
+#endif
   return static_cast<unsigned>((before & Mask(DropCount(e))) >> CodeBits(e));
 }
 
@@ -246,6 +254,7 @@ constexpr int16_t kKeepGoing = 2;
 // bits, so every bit of the register is input: an entry may be looked up before the refill
 // that counts its bits. `count` is only right in its low byte (whole entries are subtracted
 // from it, which saves masking each one); only its low six bits are ever used.
+template <bool kBmi2>
 [[gnu::always_inline]] inline int16_t FastLoop(FastState& s) {
   const uint8_t* in = s.in;
   const uint8_t* const inLimit = s.inLimit;
@@ -316,7 +325,7 @@ constexpr int16_t kKeepGoing = 2;
         break;
       }
     }
-    unsigned length = Value(e) + ExtraValue(before, e);
+    unsigned length = Value(e) + ExtraValue<kBmi2>(before, e);
     e = dist[bits & kDistMask];
     before = bits;
     drop(e);
@@ -333,7 +342,7 @@ constexpr int16_t kKeepGoing = 2;
         break;
       }
     }
-    unsigned distance = Value(e) + ExtraValue(before, e);
+    unsigned distance = Value(e) + ExtraValue<kBmi2>(before, e);
     e = litlen[bits & kLitlenMask];
     refill();
     if (distance <= static_cast<std::size_t>(out - history)) [[likely]]
@@ -350,11 +359,11 @@ constexpr int16_t kKeepGoing = 2;
   return result;
 }
 
-int16_t FastLoopPlain(FastState& s) { return FastLoop(s); }
+int16_t FastLoopPlain(FastState& s) { return FastLoop<false>(s); }
 
 #if defined(__x86_64__)
 // The same loop where the processor has BMI2: shifts and masks by a register without flags.
-[[gnu::target("bmi2")]] int16_t FastLoopBmi2(FastState& s) { return FastLoop(s); }
+[[gnu::target("bmi2")]] int16_t FastLoopBmi2(FastState& s) { return FastLoop<true>(s); }
 
 using FastLoopFn = int16_t (*)(FastState&);
 FastLoopFn ChooseFastLoop() { return __builtin_cpu_supports("bmi2") ? FastLoopBmi2 : FastLoopPlain; }

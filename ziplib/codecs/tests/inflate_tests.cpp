@@ -385,6 +385,35 @@ TEST(InflateInPlace, AgreesWithTheWindowPathOnZlibStreams) {
   }
 }
 
+// The input is lent by the memory it lies in up to its last block, which is read: streams that
+// end just before, at and after a block's edge decode the same both ways.
+TEST(InflateInPlace, StreamsEndingAroundAnInputBlockEdgeDecode) {
+  for (std::size_t edge : {kInputBlockSize, 2 * kInputBlockSize}) {
+    for (int level : {0, 6}) {
+      auto archiveSize = [&](std::size_t size) { return ZlibDeflate(SampleText(size), level).size() + 4; };
+      // The smallest text whose archive bytes reach 16 bytes before the edge, then on past it.
+      std::size_t low = 1, high = 8 * edge;
+      while (low < high) {
+        std::size_t mid = (low + high) / 2;
+        (archiveSize(mid) < edge - 16 ? low = mid + 1 : high = mid);
+      }
+      int tried = 0;
+      for (std::size_t size = low;; size += level == 0 ? 1 : 3) {
+        std::vector<uint8_t> data = SampleText(size);
+        std::vector<uint8_t> stream = ZlibDeflate(data, level);
+        if (stream.size() + 4 > edge + 12) break;
+        SCOPED_TRACE(testing::Message() << "level " << level << ", " << stream.size() + 4 << " bytes");
+        InPlaceRun run = InflateInPlace(stream, data.size());
+        ASSERT_EQ(run.result, kDecodeOk);
+        ASSERT_EQ(run.output, data);
+        ASSERT_EQ(InflateBytes(stream).output, data);
+        ++tried;
+      }
+      EXPECT_GT(tried, 5);
+    }
+  }
+}
+
 TEST(InflateInPlace, DistanceBeforeTheFirstByteReadsZeros) {
   // Once through the careful loop (a short stream) and once through the fast loop (long input).
   for (int literals : {1, 2000}) {
