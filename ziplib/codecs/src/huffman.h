@@ -85,7 +85,9 @@ Shape BuildTable(const uint8_t* lengths, unsigned count, unsigned maxLength, uns
 
   std::size_t primarySize = std::size_t{1} << primaryBits;
   if (primarySize > capacity) return Shape::kTooLarge;
-  std::fill(table, table + primarySize, Format::Invalid(primaryBits));
+  // A complete code writes every entry of every table itself.
+  bool complete = left == 0;
+  if (!complete) std::fill(table, table + primarySize, Format::Invalid(primaryBits));
   if (longest == 0) return Shape::kEmpty;
 
   // Symbols in canonical order: by length, then by symbol.
@@ -123,7 +125,7 @@ Shape BuildTable(const uint8_t* lengths, unsigned count, unsigned maxLength, uns
         subStart = next;
         next += std::size_t{1} << subBits;
         if (next > capacity) return Shape::kTooLarge;
-        std::fill(table + subStart, table + next, Format::Invalid(subBits));
+        if (!complete) std::fill(table + subStart, table + next, Format::Invalid(subBits));
         table[prefix] = Format::Link(static_cast<unsigned>(subStart), subBits, primaryBits);
         openPrefix = prefix;
       }
@@ -134,7 +136,7 @@ Shape BuildTable(const uint8_t* lengths, unsigned count, unsigned maxLength, uns
     --lengthCount[len];
     code = building::NextReversedCode(code, len);
   }
-  return left == 0 ? Shape::kComplete : Shape::kIncomplete;
+  return complete ? Shape::kComplete : Shape::kIncomplete;
 }
 
 }  // namespace korvex::huffman
