@@ -44,8 +44,9 @@ constexpr unsigned kMaxMatch = 258;
 constexpr std::size_t kFastOutputRoom = 1 + kMaxMatch + 1;
 // A caller's buffer has no slack after it: room for the word-wide copy's overrun as well.
 constexpr std::size_t kFastOutputRoomInPlace = kFastOutputRoom + 16;
-// A fast-loop step takes at most 15 + 5 + 15 + 13 bits; one refill reads 8 bytes.
-constexpr std::size_t kFastInputMargin = 16;
+// A fast-loop step takes at most 15 + 5 + 15 + 13 bits from the register and ends with one
+// refill, which reads the 8 bytes at the input position: they must be in the block.
+constexpr std::size_t kFastInputMargin = 8;
 
 constexpr uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                       31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
