@@ -86,17 +86,22 @@ constexpr unsigned DropCount(uint32_t e) { return e & 0xFF; }
 constexpr unsigned CodeBits(uint32_t e) { return (e >> 8) & 0xF; }
 constexpr unsigned ExtraBits(uint32_t e) { return DropCount(e) - CodeBits(e); }
 constexpr unsigned Value(uint32_t e) { return (e >> 16) & 0x7FFF; }
-// The extra bits of entry `e`, from the bits as they stood before `e` was dropped.
+// The base of a length or distance entry: these have no flags.
+constexpr unsigned Base(uint32_t e) { return e >> 16; }
+// The extra bits of length or distance entry `e`, from the bits as they stood before `e` was
+// dropped. Without flags the code bits are the whole second byte, and a 64-bit shift only looks
+// at the low six bits of its count: no mask is needed.
 template <bool kBmi2 = false>
 [[gnu::always_inline]] inline unsigned ExtraValue(uint64_t before, uint32_t e) {
+  unsigned codeBits = (e >> 8) & 63;
 #if defined(__x86_64__)
   if constexpr (kBmi2) {
     uint64_t low;
     asm("bzhi %2, %1, %0" : "=r"(low) : "r"(before), "r"(uint64_t{e}));  // bzhi reads the low byte only
-    return static_cast<unsigned>(low >> CodeBits(e));
+    return static_cast<unsigned>(low >> codeBits);
   }
 #endif
-  return static_cast<unsigned>((before & Mask(DropCount(e))) >> CodeBits(e));
+  return static_cast<unsigned>((before & Mask(DropCount(e))) >> codeBits);
 }
 
 constexpr uint32_t SymbolEntry(unsigned value, unsigned extraBits) { return (uint32_t{value} << 16) | extraBits; }
@@ -326,7 +331,7 @@ template <bool kBmi2>
         break;
       }
     }
-    unsigned length = Value(e) + ExtraValue<kBmi2>(before, e);
+    unsigned length = Base(e) + ExtraValue<kBmi2>(before, e);
     e = dist[bits & kDistMask];
     before = bits;
     drop(e);
@@ -343,7 +348,7 @@ template <bool kBmi2>
         break;
       }
     }
-    unsigned distance = Value(e) + ExtraValue<kBmi2>(before, e);
+    unsigned distance = Base(e) + ExtraValue<kBmi2>(before, e);
     e = litlen[bits & kLitlenMask];
     refill();
     if (distance <= static_cast<std::size_t>(out - history)) [[likely]]
