@@ -98,6 +98,15 @@ Shape BuildTable(const uint8_t* lengths, unsigned count, unsigned maxLength, uns
     if (lengths[s]) sorted[offset[lengths[s]]++] = static_cast<uint16_t>(s);
   unsigned used = offset[maxLength];  // after the loop offset[len] is the end of its run
 
+  // The primary entries of a complete code are written once each in the first 2^length entries,
+  // which are copied up to twice as many as each longer length begins: table[0, 2^filledBits)
+  // repeats over the whole table. An incomplete code's entries are spread out as they come.
+  unsigned filledBits = complete ? std::min<unsigned>(lengths[sorted[0]], primaryBits) : primaryBits;
+  auto growTo = [&](unsigned bits) {
+    for (; filledBits < bits; ++filledBits)
+      std::copy_n(table, std::size_t{1} << filledBits, table + (std::size_t{1} << filledBits));
+  };
+
   uint32_t code = 0;
   std::size_t next = primarySize;      // where the next second-level table goes
   uint32_t openPrefix = UINT32_MAX;    // primary index of the second-level table being filled
@@ -108,8 +117,10 @@ Shape BuildTable(const uint8_t* lengths, unsigned count, unsigned maxLength, uns
     unsigned len = lengths[s];
     uint32_t base = symbolEntry[s];
     if (len <= primaryBits) {
-      building::Replicate(table, code, 1u << len, primarySize, Format::Code(base, len));
+      growTo(len);
+      building::Replicate(table, code, 1u << len, std::size_t{1} << filledBits, Format::Code(base, len));
     } else {
+      growTo(primaryBits);
       uint32_t prefix = code & (primarySize - 1);
       if (prefix != openPrefix) {
         // Size the new table for the codes that share this prefix, as they come in order.
@@ -136,6 +147,7 @@ Shape BuildTable(const uint8_t* lengths, unsigned count, unsigned maxLength, uns
     --lengthCount[len];
     code = building::NextReversedCode(code, len);
   }
+  growTo(primaryBits);
   return complete ? Shape::kComplete : Shape::kIncomplete;
 }
 
