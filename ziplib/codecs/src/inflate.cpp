@@ -10,6 +10,7 @@
 // that buffer, nothing is flushed until the end, and the CRC runs once over the whole output.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -367,16 +368,18 @@ template <bool kBmi2>
 
 int16_t FastLoopPlain(FastState& s) { return FastLoop<false>(s); }
 
+using FastLoopFn = int16_t (*)(FastState&);
+
 #if defined(__x86_64__)
 // The same loop where the processor has BMI2: shifts and masks by a register without flags.
 [[gnu::target("bmi2")]] int16_t FastLoopBmi2(FastState& s) { return FastLoop<true>(s); }
 
-using FastLoopFn = int16_t (*)(FastState&);
-FastLoopFn ChooseFastLoop() { return __builtin_cpu_supports("bmi2") ? FastLoopBmi2 : FastLoopPlain; }
-const FastLoopFn kFastLoop = ChooseFastLoop();
+FastLoopFn BestFastLoop() { return __builtin_cpu_supports("bmi2") ? FastLoopBmi2 : FastLoopPlain; }
 #else
-constexpr auto kFastLoop = FastLoopPlain;
+FastLoopFn BestFastLoop() { return FastLoopPlain; }
 #endif
+
+std::atomic<FastLoopFn> fastLoop{BestFastLoop()};
 
 class Inflater {
  public:
@@ -569,7 +572,7 @@ class Inflater {
                 io_.bitCount_,
                 codes.litlen,
                 codes.dist};
-    int16_t result = kFastLoop(s);
+    int16_t result = fastLoop.load(std::memory_order_relaxed)(s);
     // Give back the whole bytes the register read ahead, so the reader is where a byte-wise
     // reader would be. Bytes it held from before the last refill are not in this block; they
     // stay in the register.
@@ -596,6 +599,8 @@ class Inflater {
 }  // namespace
 
 int16_t Inflate(ExtractionIo& io) { return Inflater(io).Run(); }
+
+void UsePlainInflateLoop(bool plain) { fastLoop = plain ? FastLoopPlain : BestFastLoop(); }
 
 int16_t InflateInto(ExtractionIo& io, uint8_t* out, std::size_t size, std::size_t* produced) {
   Inflater inflater(io, out, size);

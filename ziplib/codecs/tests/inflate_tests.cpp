@@ -52,6 +52,25 @@ TEST(Inflate, DecodesWhatZlibMakesAtEveryLevelAndStrategy) {
   }
 }
 
+// The fast loop built for every processor decodes as the one picked for this processor does.
+TEST(Inflate, ThePlainFastLoopDecodesTheSame) {
+  struct PlainLoop {
+    PlainLoop() { UsePlainInflateLoop(true); }
+    ~PlainLoop() { UsePlainInflateLoop(false); }
+  } plain;
+  const Sample samples[] = {{"text", SampleText(300000)}, {"random", RandomBytes(70000)}, {"mixed", MixedData(300000)}};
+  for (const auto& sample : samples) {
+    for (int level : {1, 6, 9}) {
+      for (int strategy : {Z_DEFAULT_STRATEGY, Z_RLE, Z_FIXED}) {
+        SCOPED_TRACE(testing::Message() << sample.name << " level " << level << " strategy " << strategy);
+        DecodeRun run = InflateBytes(ZlibDeflate(sample.data, level, strategy));
+        ASSERT_EQ(run.result, kDecodeOk);
+        ASSERT_EQ(run.output, sample.data);
+      }
+    }
+  }
+}
+
 // ---- hand-made streams ---------------------------------------------------------------------
 
 void FixedSymbol(BitWriter& w, unsigned s) {
