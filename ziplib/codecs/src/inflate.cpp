@@ -40,11 +40,13 @@ constexpr std::size_t kDistCapacity = (1u << kDistBits) + 32 * (1u << (15 - kDis
 constexpr std::size_t kCodeLengthCapacity = 1u << kCodeLengthBits;
 
 constexpr unsigned kMaxMatch = 258;
-// A fast-loop step writes at most three literals or the longest match; it must end before the
-// window's edge, where the careful loop flushes.
-constexpr std::size_t kFastOutputRoom = 1 + kMaxMatch + 1;
-// A caller's buffer has no slack after it: room for the word-wide copy's overrun as well.
-constexpr std::size_t kFastOutputRoomInPlace = kFastOutputRoom + 16;
+// A fast-loop step writes at most three literals or the longest match, and its copies write at
+// most 272 bytes. In the window a step may start on the block's last byte: what it writes past
+// the block lands in the slack after it, and moves down when the block is flushed.
+constexpr std::size_t kFastOutputRoom = 1;
+static_assert(ExtractionIo::kWindowSlack >= 272 - 1);
+// A caller's buffer has no slack after it: room for the longest match and the copy's overrun.
+constexpr std::size_t kFastOutputRoomInPlace = 272;
 // A fast-loop step takes at most 15 + 5 + 15 + 13 bits from the register and ends with one
 // refill, which reads the 8 bytes at the input position: they must be in the block.
 constexpr std::size_t kFastInputMargin = 8;
@@ -442,6 +444,17 @@ class Inflater {
     return io_.FlushFullBlock();
   }
 
+  // The window's block is full and the fast loop may have written past it: the block is flushed
+  // as the careful loop flushes it, at its 32768th byte and before anything more is read, and
+  // what came after moves down to start the next block.
+  bool FlushFullAndCarryOver() {
+    std::size_t over = outPos_ - limit_;
+    bool ok = io_.FlushFullBlock();
+    std::memmove(block_, block_ + limit_, over);
+    outPos_ = over;
+    return ok;
+  }
+
   bool PutByte(uint8_t b) {
     if (Full()) return false;
     block_[outPos_++] = b;
@@ -528,6 +541,7 @@ class Inflater {
       if (io_.cancel_ || io_.endOfInput_) return io_.cancel_ ? kDecodeCancelled : kDecodeInputEnded;
       if (io_.inEnd_ - io_.inPos_ >= kFastInputMargin && limit_ - outPos_ >= fastRoom_) {
         int16_t result = FastSymbols(codes);
+        if (!inPlace_ && outPos_ >= limit_ && !FlushFullAndCarryOver()) return kDecodeWriteFailed;
         if (result != kKeepGoing) return result;
         continue;
       }

@@ -146,6 +146,49 @@ TEST(Inflate, StoredBlocksAndMatchesCrossTheWindowEdge) {
   ExpectFlushBlocks(run, expected.size());
 }
 
+// A match that runs over the window's edge: the full block is flushed before whatever follows
+// the match is looked at, whether that ends the stream, is no code, or the flush itself fails.
+TEST(Inflate, WhatFollowsAMatchOverTheWindowEdgeComesAfterTheFlush) {
+  struct Case {
+    const char* what;
+    bool badDistance;          // a length with distance code 30 after the match
+    std::size_t outputLimit;   // what the output takes
+    int16_t result;
+    std::vector<int32_t> flushes;
+  };
+  const Case cases[] = {
+      {"end of block", false, SIZE_MAX, kDecodeOk, {32768, 32766 + 258 - 32768}},
+      {"no code", true, SIZE_MAX, kDecodeBadData, {32768}},
+      {"refused flush", false, 1000, kDecodeWriteFailed, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BitWriter w;
+    w.Bits(1, 1).Bits(1, 2);
+    std::vector<uint8_t> expected;
+    for (int i = 0; i < 32766; ++i) {  // nine-bit codes: the match is far from an input block's edge
+      FixedSymbol(w, 144 + i % 23);
+      expected.push_back(static_cast<uint8_t>(144 + i % 23));
+    }
+    FixedMatch(w, 258, 23);
+    for (int i = 0; i < 258; ++i) expected.push_back(expected[expected.size() - 23]);
+    if (c.badDistance) {
+      FixedSymbol(w, 257);
+      w.Code(30, 5);
+    }
+    FixedSymbol(w, 256);
+    for (int i = 0; i < 16; ++i) w.Bits(0, 8);  // the next header, as an archive would have
+    DecodeOptions options;
+    options.outputLimit = c.outputLimit;
+    DecodeRun run = RunDecoder(Inflate, w.Finish(), options);
+    EXPECT_EQ(run.result, c.result);
+    EXPECT_EQ(run.flushes, c.flushes);
+    if (c.result != kDecodeWriteFailed) {
+      EXPECT_TRUE(std::equal(run.output.begin(), run.output.end(), expected.begin())) << run.output.size();
+    }
+  }
+}
+
 TEST(Inflate, OutputThatFillsTheWindowExactlyIsKept) {
   // Literal + longest match pairs, after a run of literals that shifts where the pairs fall, so
   // that some pair ends exactly on the window's edge.
