@@ -12,7 +12,8 @@
 //   extract   `korvex extract` (one thread and one per processor) vs `unzip -q -d` on a mixed
 //             tree (sources, photos, the corpus) archived by zip, when the korvex program sits
 //             beside this one
-//   test      `korvex test` vs `unzip -tq` on an archive of 100,000 small entries
+//   test      `korvex test` vs `unzip -tq` on an archive of 100,000 small entries, and on an
+//             archive of the corpus's files
 #include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
@@ -391,6 +392,42 @@ void BenchTestMany(const fs::path& korvexProgram, const fs::path& dir) {
   std::printf("test      100000 entries: korvex %.3f s, unzip -tq %.3f s, ratio %.2f\n", ours, unzip, unzip / ours);
 }
 
+// `korvex test` against `unzip -tq` on an archive of the corpus's files deflated at level 6: the
+// decoding of whole entries, in processor time; both run in turn in each round and the ratio is
+// the median of the rounds' ratios.
+void BenchTestCorpus(const std::vector<CorpusFile>& corpus, const fs::path& korvexProgram, const fs::path& dir) {
+  if (!fs::exists(korvexProgram)) {
+    std::printf("test      skipped: %s not built\n", korvexProgram.c_str());
+    return;
+  }
+  std::vector<RawEntry> entries;
+  std::size_t total = 0;
+  for (const auto& f : corpus) {
+    RawEntry e;
+    e.name = f.name;
+    e.method = 8;
+    e.crc = korvex::Crc32(f.bytes.data(), f.bytes.size());
+    e.uncompressedSize = static_cast<uint32_t>(f.bytes.size());
+    e.data = RawDeflate(f.bytes, 6);
+    total += f.bytes.size();
+    entries.push_back(std::move(e));
+  }
+  fs::path archive = dir / "corpus.zip";
+  WriteFile(archive.string(), WriteZip(entries));
+  constexpr int kRounds = 5;
+  std::vector<double> unzip, ours;
+  int statusA = 0, statusB = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    unzip.push_back(BestProgramSeconds(1, {"unzip", "-tq", archive.string()}, statusA));
+    ours.push_back(BestProgramSeconds(1, {korvexProgram.string(), "test", archive.string()}, statusB));
+  }
+  if (statusA != 0 || statusB != 0) std::printf("test: unzip exited %d, korvex exited %d\n", statusA, statusB);
+  double mb = static_cast<double>(total) / 1e6;
+  std::printf("test      corpus archive: %zu entries, %.1f MB; processor time, median of %d rounds\n", entries.size(), mb,
+              kRounds);
+  ReportPaired("test", ours, unzip, "unzip -tq", mb);
+}
+
 }  // namespace
 
 // bench-korvex [CORPUS_MB [SECTION...]]: sections inflate, explode, unshrink, extract, test (all
@@ -402,7 +439,7 @@ int main(int argc, char** argv) {
     return sections.empty() || std::find(sections.begin(), sections.end(), name) != sections.end();
   };
   std::vector<CorpusFile> corpus;
-  if (wanted("inflate") || wanted("extract")) corpus = MakeCorpus(megabytes << 20, 20261231);
+  if (wanted("inflate") || wanted("extract") || wanted("test")) corpus = MakeCorpus(megabytes << 20, 20261231);
   fs::path dir = fs::temp_directory_path() / ("bench-korvex-" + std::to_string(getpid()));
   fs::create_directories(dir);
 
@@ -413,7 +450,10 @@ int main(int argc, char** argv) {
   if (wanted("explode")) BenchLegacy("explode", 6, dir);
   if (wanted("unshrink")) BenchLegacy("unshrink", 1, dir);
   if (wanted("extract")) BenchExtract(corpus, fs::canonical("/proc/self/exe").parent_path() / "korvex", dir);
-  if (wanted("test")) BenchTestMany(fs::canonical("/proc/self/exe").parent_path() / "korvex", dir);
+  if (wanted("test")) {
+    BenchTestMany(fs::canonical("/proc/self/exe").parent_path() / "korvex", dir);
+    BenchTestCorpus(corpus, fs::canonical("/proc/self/exe").parent_path() / "korvex", dir);
+  }
 
   fs::remove_all(dir);
   return 0;

@@ -221,6 +221,39 @@ int CreateOutput(const OutputPath& out, OutputFile& file) {
   return file.Create(out, true) == 0 ? 0 : KORVEX_E_CREATE;
 }
 
+// A test decodes a deflated entry of a size the archive gives, up to this, whole into one buffer
+// (kept for the next entry) instead of through the window: no history to move, one CRC pass. A
+// bigger entry goes through the window, so its progress is still reported block by block.
+constexpr uint64_t kWholeEntryLimit = uint64_t{16} << 20;
+
+class WholeEntryBuffer {
+ public:
+  uint8_t* Room(std::size_t size) {
+    if (size > capacity_ || !bytes_) {
+      bytes_.reset(new uint8_t[std::max<std::size_t>(size, 1)]);  // written before it is read
+      capacity_ = size;
+    }
+    return bytes_.get();
+  }
+
+ private:
+  std::unique_ptr<uint8_t[]> bytes_;
+  std::size_t capacity_ = 0;
+};
+
+bool DecodesWhole(const LocalHeader& h, const OutputFile* file) {
+  return file == nullptr && h.method == 8 && h.sizeLimit <= kWholeEntryLimit;
+}
+
+// Output past the buffer, which has the size the archive gives, is damage, as the window's size
+// limit makes it.
+int16_t InflateWhole(ExtractionIo& io, uint64_t size) {
+  thread_local WholeEntryBuffer buffer;
+  std::size_t produced = 0;
+  int16_t result = InflateInto(io, buffer.Room(static_cast<std::size_t>(size)), static_cast<std::size_t>(size), &produced);
+  return result == kDecodeWriteFailed ? static_cast<int16_t>(KORVEX_E_BAD_DATA) : result;
+}
+
 // Decodes into the created output, checks the CRC, and dates the file or removes it again.
 // Takes the decoded bytes and forgets them: what a test of an entry writes to.
 class DiscardOutput final : public EntryOutput {
@@ -247,7 +280,7 @@ int16_t DecodeInto(ExtractionIo& io, ArchiveInput& input, const LocalHeader& h, 
   setup.report = ReportBlock;
   io.BeginEntry(setup);
   io.PumpMessages();
-  int16_t result = Decode(io, h.method);
+  int16_t result = DecodesWhole(h, file) ? InflateWhole(io, h.sizeLimit) : Decode(io, h.method);
   // Data past the size the archive gives is refused as damage (it is what a zip bomb does).
   if (io.SizeExceeded()) result = KORVEX_E_BAD_DATA;
   uint32_t expected = h.crc;
@@ -323,6 +356,14 @@ class MappedEntryInput final : public ArchiveInput {
     int64_t n = archive_.ReadAt(position_, data, size);
     if (n > 0) position_ += n;
     return static_cast<long>(n);
+  }
+  // Whole blocks before the soft end are decoded in the mapping; the block that reaches it is read.
+  const uint8_t* Borrow(std::size_t size) override {
+    if (position_ < 0 || (position_ < softEnd_ && softEnd_ - position_ < static_cast<int64_t>(size))) return nullptr;
+    if (archive_.Size() < static_cast<std::size_t>(position_) + size + 8) return nullptr;
+    const uint8_t* block = archive_.Data() + position_;
+    position_ += static_cast<int64_t>(size);
+    return block;
   }
 
  private:

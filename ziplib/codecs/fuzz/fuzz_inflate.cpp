@@ -1,6 +1,7 @@
 // Inflate on arbitrary bytes; where zlib also decodes the bytes, both outputs must agree. The
 // in-place path decodes the same bytes into a buffer of exactly the streamed output's size and
-// must give the same bytes and CRC, and a buffer one byte short must be refused.
+// must give the same bytes and CRC, also through the plain fast loop from input that is read
+// rather than lent, and a buffer one byte short must be refused.
 #include <zlib.h>
 
 #include <algorithm>
@@ -15,12 +16,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzRun run = fuzz::DecodeFuzzInput(Inflate, data, size, static_cast<uint32_t>(size), kDeferredSize, 0, output);
   if (run.result != kDecodeOk || output.total > kKeep) return 0;
 
-  auto inPlace = [&](std::size_t room, std::vector<uint8_t>& out, std::size_t& produced) {
+  // Hands the bytes out only by reading them into the io layer's block.
+  class ReadInput final : public ArchiveInput {
+   public:
+    ReadInput(const uint8_t* data, std::size_t size) : memory_(data, size) {}
+    long Read(uint8_t* data, std::size_t size) override { return memory_.Read(data, size); }
+
+   private:
+    MemoryInput memory_;
+  };
+  auto inPlace = [&](std::size_t room, std::vector<uint8_t>& out, std::size_t& produced, bool lent = true) {
     std::vector<uint8_t> exact(data, data + size);
-    MemoryInput input(exact.data(), exact.size());
+    MemoryInput memory(exact.data(), exact.size());
+    ReadInput read(exact.data(), exact.size());
     ExtractionIo io;
     EntrySetup setup;
-    setup.input = &input;
+    setup.input = lent ? static_cast<ArchiveInput*>(&memory) : &read;
     setup.compressedSize = static_cast<uint32_t>(size);
     setup.uncompressedSize = kDeferredSize;
     io.BeginEntry(setup);
@@ -34,6 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (wholeResult != kDecodeOk || wholeSize != output.total || wholeCrc != run.crc || whole != output.bytes)
     __builtin_trap();
   if (output.total > 0 && inPlace(output.total - 1, whole, wholeSize).first != kDecodeWriteFailed) __builtin_trap();
+  UsePlainInflateLoop(true);
+  auto [plainResult, plainCrc] = inPlace(output.total, whole, wholeSize, false);
+  UsePlainInflateLoop(false);
+  if (plainResult != kDecodeOk || wholeSize != output.total || plainCrc != run.crc || whole != output.bytes)
+    __builtin_trap();
 
   std::vector<uint8_t> reference(output.total + 1);
   z_stream z{};

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the decoder fuzz targets: small streams made here.
 
-inflate:  raw deflate streams from zlib (levels, strategies) and a few hand-made corners.
+inflate:  raw deflate streams from zlib (levels, strategies, one over an input block) and a few
+          hand-made corners.
 explode:  implode streams (all four variants) written by a small encoder below.
 unshrink: shrink code streams with string codes, widening and partial clears.
 The explode and unshrink seeds carry the fuzz targets' 4-byte prefix: flags (bit 0 literal
@@ -72,6 +73,10 @@ def inflate_seeds():
             write("inflate", f"zlib-{level}-{label}", c.compress(sample) + c.flush())
     c = zlib.compressobj(6, zlib.DEFLATED, -15)
     write("inflate", "zlib-random", c.compress(random.Random(2).randbytes(600)) + c.flush())
+    # Longer than one 16 KB input block: lent input gives way to read input at its end.
+    c = zlib.compressobj(6, zlib.DEFLATED, -15)
+    long_sample = text(30000, 5) + random.Random(5).randbytes(20000) + text(30000, 6)
+    write("inflate", "zlib-6-long", c.compress(long_sample) + c.flush())
     write("inflate", "fixed-end-only", bytes([0x03, 0x00]))
     write("inflate", "stored-empty", bytes([0x01, 0x00, 0x00, 0xFF, 0xFF]))
     write("inflate", "block-type-3", bytes([0x07]))

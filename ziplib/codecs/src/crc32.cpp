@@ -1,6 +1,6 @@
-// CRC-32: carry-less multiplication folding (four 128-bit lanes) where the processor has it,
-// and eight bytes per step with eight derived tables ("slicing by eight") everywhere else and
-// for the short ends.
+// CRC-32: carry-less multiplication folding where the processor has it (eight 128-bit lanes in
+// four 256-bit registers with VPCLMULQDQ, else four), and eight bytes per step with eight
+// derived tables ("slicing by eight") everywhere else and for the short ends.
 #include "codecs/crc32.h"
 
 #include <array>
@@ -44,8 +44,10 @@ uint32_t Crc32Tables8(uint32_t crc, const uint8_t* data, std::size_t size) {
 }
 
 #if defined(__x86_64__)
-// Folding constants for the reflected polynomial: x^(4*128+32), x^(4*128-32), x^(128+32),
-// x^(128-32) and x^64 modulo P, bit-reflected; then P and its Barrett quotient.
+// Folding constants for the reflected polynomial: x^(8*128+32), x^(8*128-32), x^(4*128+32),
+// x^(4*128-32), x^(128+32), x^(128-32) and x^64 modulo P, bit-reflected; then P and its Barrett
+// quotient.
+constexpr uint64_t kFold8[2] = {0x01e88ef372, 0x014a7fe880};
 constexpr uint64_t kFold4[2] = {0x0154442bd4, 0x01c6e41596};
 constexpr uint64_t kFold1[2] = {0x01751997d0, 0x00ccaa009e};
 constexpr uint64_t kFold64[2] = {0x0163cd6124, 0};
@@ -59,6 +61,8 @@ KORVEX_FOLDING inline __m128i load(const uint8_t* p) { return _mm_loadu_si128(re
 KORVEX_FOLDING inline __m128i fold(__m128i x, __m128i k, __m128i next) {
   return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
 }
+
+KORVEX_FOLDING uint32_t FoldTail(__m128i x1, const uint8_t* data, std::size_t size);
 
 KORVEX_FOLDING uint32_t Crc32Folding(uint32_t crc, const uint8_t* data, std::size_t size) {
   __m128i x1 = _mm_xor_si128(load(data), _mm_cvtsi32_si128(static_cast<int>(crc)));
@@ -78,6 +82,13 @@ KORVEX_FOLDING uint32_t Crc32Folding(uint32_t crc, const uint8_t* data, std::siz
   x1 = fold(x1, k, x2);
   x1 = fold(x1, k, x3);
   x1 = fold(x1, k, x4);
+  return FoldTail(x1, data, size);
+}
+
+// The lane `x1`, which the next `size` bytes at `data` follow, folded on 16 bytes at a time and
+// reduced to the CRC; slicing by eight for what is left.
+KORVEX_FOLDING uint32_t FoldTail(__m128i x1, const uint8_t* data, std::size_t size) {
+  __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFold1));
   while (size >= 16) {
     x1 = fold(x1, k, load(data));
     data += 16;
@@ -91,12 +102,55 @@ KORVEX_FOLDING uint32_t Crc32Folding(uint32_t crc, const uint8_t* data, std::siz
   __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kBarrett));
   __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x, low32), p, 0x10);
   t = _mm_clmulepi64_si128(_mm_and_si128(t, low32), p, 0x00);
-  crc = static_cast<uint32_t>(_mm_extract_epi32(_mm_xor_si128(x, t), 1));
+  uint32_t crc = static_cast<uint32_t>(_mm_extract_epi32(_mm_xor_si128(x, t), 1));
   return Crc32Tables8(crc, data, size);
+}
+
+#define KORVEX_WIDE_FOLDING __attribute__((target("vpclmulqdq,avx2,pclmul,sse4.1")))
+
+KORVEX_WIDE_FOLDING inline __m256i load256(const uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+KORVEX_WIDE_FOLDING inline __m256i fold256(__m256i x, __m256i k, __m256i next) {
+  return _mm256_xor_si256(_mm256_xor_si256(_mm256_clmulepi64_epi128(x, k, 0x00), _mm256_clmulepi64_epi128(x, k, 0x11)),
+                          next);
+}
+
+// Needs at least 128 bytes. The eight lanes are folded into one in the order of the data.
+KORVEX_WIDE_FOLDING uint32_t Crc32WideFolding(uint32_t crc, const uint8_t* data, std::size_t size) {
+  __m256i x1 = _mm256_xor_si256(load256(data), _mm256_zextsi128_si256(_mm_cvtsi32_si128(static_cast<int>(crc))));
+  __m256i x2 = load256(data + 32), x3 = load256(data + 64), x4 = load256(data + 96);
+  data += 128;
+  size -= 128;
+  const __m256i k = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kFold8)));
+  while (size >= 128) {
+    x1 = fold256(x1, k, load256(data));
+    x2 = fold256(x2, k, load256(data + 32));
+    x3 = fold256(x3, k, load256(data + 64));
+    x4 = fold256(x4, k, load256(data + 96));
+    data += 128;
+    size -= 128;
+  }
+  const __m128i k1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFold1));
+  __m128i x = _mm256_castsi256_si128(x1);
+  x = fold(x, k1, _mm256_extracti128_si256(x1, 1));
+  x = fold(x, k1, _mm256_castsi256_si128(x2));
+  x = fold(x, k1, _mm256_extracti128_si256(x2, 1));
+  x = fold(x, k1, _mm256_castsi256_si128(x3));
+  x = fold(x, k1, _mm256_extracti128_si256(x3, 1));
+  x = fold(x, k1, _mm256_castsi256_si128(x4));
+  x = fold(x, k1, _mm256_extracti128_si256(x4, 1));
+  return FoldTail(x, data, size);
 }
 
 bool HasFolding() {
   static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+  return has;
+}
+
+bool HasWideFolding() {
+  static const bool has = HasFolding() && __builtin_cpu_supports("vpclmulqdq") && __builtin_cpu_supports("avx2");
   return has;
 }
 #endif
@@ -105,6 +159,7 @@ bool HasFolding() {
 
 uint32_t Crc32Update(uint32_t crc, const uint8_t* data, std::size_t size) {
 #if defined(__x86_64__)
+  if (size >= 256 && HasWideFolding()) return Crc32WideFolding(crc, data, size);
   if (size >= 64 && HasFolding()) return Crc32Folding(crc, data, size);
 #endif
   return Crc32Tables8(crc, data, size);

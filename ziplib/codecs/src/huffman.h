@@ -6,6 +6,7 @@
 // Operations: 0..13 a length or distance base (value) followed by that many extra bits,
 // kOpEndOfBlock, kOpLiteral (value is the byte), kOpLink + n a second-level table of n bits at
 // offset value, kOpInvalid a bit pattern that is no code.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -29,11 +30,125 @@ constexpr bool IsLink(uint32_t e) {
 
 enum class Shape { kComplete, kIncomplete, kEmpty, kOversubscribed, kTooLarge };
 
+// How entries are written: a code's entry from its symbol's entry and its length in this
+// level's table, a link to a second-level table, and an unused bit pattern. This is the layout
+// above; a decoder with a layout of its own passes a class with the same three functions.
+struct EntryFormat {
+  static constexpr uint32_t Code(uint32_t symbolEntry, unsigned length) { return (symbolEntry & 0xFFFFFF00u) | length; }
+  static constexpr uint32_t Link(unsigned offset, unsigned subBits, unsigned primaryBits) {
+    return MakeEntry(offset, kOpLink + subBits, primaryBits);
+  }
+  static constexpr uint32_t Invalid(unsigned bits) { return MakeEntry(0, kOpInvalid, bits); }
+};
+
 // Builds the table for `count` code lengths (0 = symbol unused, at most `maxLength`).
 // `symbolEntry[s]` gives symbol s's value and operation (its code bits are filled in).
-// Unused bit patterns get kOpInvalid entries. Returns the shape of the code; the table is only
+// Unused bit patterns get invalid entries. Returns the shape of the code; the table is only
 // usable for kComplete, kIncomplete and kEmpty (an empty code makes every pattern invalid).
+template <typename Format = EntryFormat>
 Shape BuildTable(const uint8_t* lengths, unsigned count, unsigned maxLength, unsigned primaryBits,
                  const uint32_t* symbolEntry, uint32_t* table, std::size_t capacity);
+
+namespace building {
+
+constexpr unsigned kMaxLength = 16;
+constexpr unsigned kMaxSymbols = 320;
+
+// Steps a code of `length` bits, held bit-reversed, to the next canonical code.
+inline uint32_t NextReversedCode(uint32_t code, unsigned length) {
+  uint32_t increment = uint32_t{1} << (length - 1);
+  while (code & increment) increment >>= 1;
+  if (increment == 0) return 0;
+  return (code & (increment - 1)) + increment;
+}
+
+inline void Replicate(uint32_t* table, uint32_t index, unsigned step, std::size_t size, uint32_t entry) {
+  for (std::size_t i = index; i < size; i += step) table[i] = entry;
+}
+
+}  // namespace building
+
+template <typename Format>
+Shape BuildTable(const uint8_t* lengths, unsigned count, unsigned maxLength, unsigned primaryBits,
+                 const uint32_t* symbolEntry, uint32_t* table, std::size_t capacity) {
+  unsigned lengthCount[building::kMaxLength + 1] = {};
+  for (unsigned s = 0; s < count; ++s) ++lengthCount[lengths[s]];
+  lengthCount[0] = 0;
+
+  int left = 1;
+  unsigned longest = 0;
+  for (unsigned len = 1; len <= maxLength; ++len) {
+    left = (left << 1) - static_cast<int>(lengthCount[len]);
+    if (left < 0) return Shape::kOversubscribed;
+    if (lengthCount[len]) longest = len;
+  }
+
+  std::size_t primarySize = std::size_t{1} << primaryBits;
+  if (primarySize > capacity) return Shape::kTooLarge;
+  // A complete code writes every entry of every table itself.
+  bool complete = left == 0;
+  if (!complete) std::fill(table, table + primarySize, Format::Invalid(primaryBits));
+  if (longest == 0) return Shape::kEmpty;
+
+  // Symbols in canonical order: by length, then by symbol.
+  unsigned offset[building::kMaxLength + 2] = {};
+  for (unsigned len = 1; len <= maxLength; ++len) offset[len + 1] = offset[len] + lengthCount[len];
+  uint16_t sorted[building::kMaxSymbols];
+  for (unsigned s = 0; s < count; ++s)
+    if (lengths[s]) sorted[offset[lengths[s]]++] = static_cast<uint16_t>(s);
+  unsigned used = offset[maxLength];  // after the loop offset[len] is the end of its run
+
+  // The primary entries of a complete code are written once each in the first 2^length entries,
+  // which are copied up to twice as many as each longer length begins: table[0, 2^filledBits)
+  // repeats over the whole table. An incomplete code's entries are spread out as they come.
+  unsigned filledBits = complete ? std::min<unsigned>(lengths[sorted[0]], primaryBits) : primaryBits;
+  auto growTo = [&](unsigned bits) {
+    for (; filledBits < bits; ++filledBits)
+      std::copy_n(table, std::size_t{1} << filledBits, table + (std::size_t{1} << filledBits));
+  };
+
+  uint32_t code = 0;
+  std::size_t next = primarySize;      // where the next second-level table goes
+  uint32_t openPrefix = UINT32_MAX;    // primary index of the second-level table being filled
+  std::size_t subStart = 0;
+  unsigned subBits = 0;
+  for (unsigned i = 0; i < used; ++i) {
+    unsigned s = sorted[i];
+    unsigned len = lengths[s];
+    uint32_t base = symbolEntry[s];
+    if (len <= primaryBits) {
+      growTo(len);
+      building::Replicate(table, code, 1u << len, std::size_t{1} << filledBits, Format::Code(base, len));
+    } else {
+      growTo(primaryBits);
+      uint32_t prefix = code & (primarySize - 1);
+      if (prefix != openPrefix) {
+        // Size the new table for the codes that share this prefix, as they come in order.
+        unsigned bits = len - primaryBits;
+        int room = 1 << bits;
+        while (bits + primaryBits < longest) {
+          room -= static_cast<int>(lengthCount[bits + primaryBits]);
+          if (room <= 0) break;
+          ++bits;
+          room <<= 1;
+        }
+        subBits = bits;
+        subStart = next;
+        next += std::size_t{1} << subBits;
+        if (next > capacity) return Shape::kTooLarge;
+        if (!complete) std::fill(table + subStart, table + next, Format::Invalid(subBits));
+        table[prefix] = Format::Link(static_cast<unsigned>(subStart), subBits, primaryBits);
+        openPrefix = prefix;
+      }
+      unsigned subLen = len - primaryBits;
+      building::Replicate(table + subStart, code >> primaryBits, 1u << subLen, std::size_t{1} << subBits,
+                        Format::Code(base, subLen));
+    }
+    --lengthCount[len];
+    code = building::NextReversedCode(code, len);
+  }
+  growTo(primaryBits);
+  return complete ? Shape::kComplete : Shape::kIncomplete;
+}
 
 }  // namespace korvex::huffman

@@ -10,6 +10,7 @@
 // that buffer, nothing is flushed until the end, and the CRC runs once over the whole output.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -23,11 +24,10 @@ namespace {
 using namespace huffman;
 using detail::Load64;
 using detail::Mask;
-using detail::SlowLookup;
 using detail::Store64;
 
 // Table widths of our lookup tables, and the widths a plain decoder would ask the reader for.
-constexpr unsigned kLitlenBits = 10;
+constexpr unsigned kLitlenBits = 11;
 constexpr unsigned kDistBits = 8;
 constexpr unsigned kCodeLengthBits = 7;
 constexpr unsigned kNeedLitlenDynamic = 9;
@@ -40,13 +40,16 @@ constexpr std::size_t kDistCapacity = (1u << kDistBits) + 32 * (1u << (15 - kDis
 constexpr std::size_t kCodeLengthCapacity = 1u << kCodeLengthBits;
 
 constexpr unsigned kMaxMatch = 258;
-// A fast-loop step writes at most a literal and the longest match; it must end before the
-// window's edge, where the careful loop flushes.
-constexpr std::size_t kFastOutputRoom = 1 + kMaxMatch + 1;
-// A caller's buffer has no slack after it: room for the word-wide copy's overrun as well.
-constexpr std::size_t kFastOutputRoomInPlace = kFastOutputRoom + 16;
-// A fast-loop symbol takes at most 15 + 5 + 15 + 13 bits; one refill reads 8 bytes.
-constexpr std::size_t kFastInputMargin = 16;
+// A fast-loop step writes at most three literals or the longest match, and its copies write at
+// most 272 bytes. In the window a step may start on the block's last byte: what it writes past
+// the block lands in the slack after it, and moves down when the block is flushed.
+constexpr std::size_t kFastOutputRoom = 1;
+static_assert(ExtractionIo::kWindowSlack >= 272 - 1);
+// A caller's buffer has no slack after it: room for the longest match and the copy's overrun.
+constexpr std::size_t kFastOutputRoomInPlace = 272;
+// A fast-loop step takes at most 15 + 5 + 15 + 13 bits from the register and ends with one
+// refill, which reads the 8 bytes at the input position: they must be in the block.
+constexpr std::size_t kFastInputMargin = 8;
 
 constexpr uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                       31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -60,21 +63,97 @@ constexpr uint8_t kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5, 
 // The order in which code-length code lengths are sent.
 constexpr uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
+// Our table entries. One shift by the low byte drops a code together with the extra bits that
+// follow it, and the extra bits are then read out of the bits as they were before that shift:
+//   bits 0-7    bits to drop: the code's and its extra bits' (a link: the primary width;
+//               a pattern that is no code: its table's width)
+//   bits 8-11   the code's bits in its table (a link: the second-level table's width)
+//   bit 13      end of block                 bit 14  link to a second-level table
+//   bit 15      exceptional: end of block, link, or a pattern that is no code
+//   bits 16-30  the literal, the length or distance base, or the second-level table's offset
+//   bit 31      literal
+constexpr uint32_t kEndFlag = 1u << 13;
+constexpr uint32_t kLinkFlag = 1u << 14;
+constexpr uint32_t kExceptional = 1u << 15;
+constexpr uint32_t kLiteralFlag = 1u << 31;
+
+struct InflateFormat {
+  static constexpr uint32_t Code(uint32_t symbolEntry, unsigned length) { return symbolEntry + (length << 8) + length; }
+  static constexpr uint32_t Link(unsigned offset, unsigned subBits, unsigned primaryBits) {
+    return (uint32_t{offset} << 16) | kExceptional | kLinkFlag | (subBits << 8) | primaryBits;
+  }
+  static constexpr uint32_t Invalid(unsigned bits) { return kExceptional | (bits << 8) | bits; }
+};
+
+constexpr unsigned DropCount(uint32_t e) { return e & 0xFF; }
+constexpr unsigned CodeBits(uint32_t e) { return (e >> 8) & 0xF; }
+constexpr unsigned ExtraBits(uint32_t e) { return DropCount(e) - CodeBits(e); }
+constexpr unsigned Value(uint32_t e) { return (e >> 16) & 0x7FFF; }
+// The base of a length or distance entry: these have no flags.
+constexpr unsigned Base(uint32_t e) { return e >> 16; }
+// The extra bits of length or distance entry `e`, from the bits as they stood before `e` was
+// dropped. Without flags the code bits are the whole second byte, and a 64-bit shift only looks
+// at the low six bits of its count: no mask is needed.
+template <bool kBmi2 = false>
+[[gnu::always_inline]] inline unsigned ExtraValue(uint64_t before, uint32_t e) {
+  unsigned codeBits = (e >> 8) & 63;
+#if defined(__x86_64__)
+  if constexpr (kBmi2) {
+    uint64_t low;
+    asm("bzhi %2, %1, %0" : "=r"(low) : "r"(before), "r"(uint64_t{e}));  // bzhi reads the low byte only
+    return static_cast<unsigned>(low >> codeBits);
+  }
+#endif
+  return static_cast<unsigned>((before & Mask(DropCount(e))) >> codeBits);
+}
+
+constexpr uint32_t SymbolEntry(unsigned value, unsigned extraBits) { return (uint32_t{value} << 16) | extraBits; }
+
 struct SymbolEntries {
   std::array<uint32_t, 288> litlen{};
   std::array<uint32_t, 32> dist{};
   std::array<uint32_t, 19> codeLength{};
   SymbolEntries() {
-    for (unsigned s = 0; s < 256; ++s) litlen[s] = MakeEntry(s, kOpLiteral, 0);
-    litlen[256] = MakeEntry(0, kOpEndOfBlock, 0);
-    for (unsigned s = 257; s < 286; ++s) litlen[s] = MakeEntry(kLengthBase[s - 257], kLengthExtra[s - 257], 0);
-    litlen[286] = litlen[287] = MakeEntry(0, kOpInvalid, 0);
-    for (unsigned s = 0; s < 30; ++s) dist[s] = MakeEntry(kDistBase[s], kDistExtra[s], 0);
-    dist[30] = dist[31] = MakeEntry(0, kOpInvalid, 0);
-    for (unsigned s = 0; s < 19; ++s) codeLength[s] = MakeEntry(s, 0, 0);
+    for (unsigned s = 0; s < 256; ++s) litlen[s] = kLiteralFlag | SymbolEntry(s, 0);
+    litlen[256] = kExceptional | kEndFlag;
+    for (unsigned s = 257; s < 286; ++s) litlen[s] = SymbolEntry(kLengthBase[s - 257], kLengthExtra[s - 257]);
+    litlen[286] = litlen[287] = kExceptional;
+    for (unsigned s = 0; s < 30; ++s) dist[s] = SymbolEntry(kDistBase[s], kDistExtra[s]);
+    dist[30] = dist[31] = kExceptional;
+    for (unsigned s = 0; s < 19; ++s) codeLength[s] = SymbolEntry(s, 0);
   }
 };
 const SymbolEntries kSymbols;
+
+Shape Build(const uint8_t* lengths, unsigned count, unsigned maxLength, unsigned primaryBits,
+            const uint32_t* symbolEntry, uint32_t* table, std::size_t capacity) {
+  return BuildTable<InflateFormat>(lengths, count, maxLength, primaryBits, symbolEntry, table, capacity);
+}
+
+// Looks a code up with only as many bits as it takes: first `need` bits (the width a plain
+// two-level decoder would ask for), then more while the entry found is longer than what is held.
+// Bits above the held ones are zero, so an entry no longer than the held bits is the right one.
+// Returns the final entry; for a second-level entry the primary bits have already been dropped.
+uint32_t CarefulLookup(ExtractionIo& io, const uint32_t* table, unsigned primaryBits, unsigned need) {
+  io.NeedBits(need);
+  for (;;) {
+    uint64_t bits = io.bitBuffer_;
+    uint32_t e = table[bits & Mask(primaryBits)];
+    unsigned wanted;
+    if (e & kLinkFlag) {
+      uint32_t sub = table[Value(e) + ((bits >> primaryBits) & Mask(CodeBits(e)))];
+      wanted = primaryBits + CodeBits(sub);
+      if (wanted <= io.bitCount_) {
+        io.DropBits(primaryBits);
+        return sub;
+      }
+    } else {
+      wanted = CodeBits(e);
+      if (wanted <= io.bitCount_) return e;
+    }
+    io.NeedBits(wanted);
+  }
+}
 
 struct Tables {
   uint32_t litlen[kLitlenCapacity];
@@ -89,10 +168,10 @@ struct FixedTables {
   FixedTables() {
     uint8_t lengths[288];
     for (unsigned s = 0; s < 288; ++s) lengths[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
-    BuildTable(lengths, 288, 15, kLitlenBits, kSymbols.litlen.data(), litlen, std::size(litlen));
+    Build(lengths, 288, 15, kLitlenBits, kSymbols.litlen.data(), litlen, std::size(litlen));
     uint8_t distLengths[30];
     std::fill(std::begin(distLengths), std::end(distLengths), 5);
-    BuildTable(distLengths, 30, 15, kDistBits, kSymbols.dist.data(), dist, std::size(dist));
+    Build(distLengths, 30, 15, kDistBits, kSymbols.dist.data(), dist, std::size(dist));
   }
 };
 
@@ -102,6 +181,207 @@ struct BlockCodes {
   unsigned needLitlen;
   unsigned needDist;
 };
+
+// A match that starts before the first byte of the output reads zeros there, as the zeroed
+// history of the window does.
+void CopyMatchFromBeforeStart(uint8_t* out, const uint8_t* start, unsigned distance, unsigned length) {
+  std::size_t zeros = std::min<std::size_t>(length, distance - static_cast<std::size_t>(out - start));
+  std::memset(out, 0, zeros);
+  for (std::size_t i = zeros; i < length; ++i) out[i] = out[i - distance];
+}
+
+[[gnu::always_inline]] inline void Copy16(uint8_t* to, const uint8_t* from) {
+  uint8_t v[16];
+  std::memcpy(v, from, 16);
+  std::memcpy(to, v, 16);
+}
+
+// Copies a match; may write up to 31 bytes past its end, and never more than 272 bytes in all
+// (into the block or the slack after it).
+[[gnu::always_inline]] inline void CopyMatch(uint8_t* out, unsigned distance, unsigned length) {
+  const uint8_t* src = out - distance;
+  uint8_t* end = out + length;
+  if (distance >= 16) [[likely]] {
+    // Most matches are short: their first 32 bytes are copied whatever their length.
+    Copy16(out, src);
+    Copy16(out + 16, src + 16);
+    if (length <= 32) [[likely]] return;
+    out += 32;
+    src += 32;
+    do {
+      Copy16(out, src);
+      out += 16;
+      src += 16;
+    } while (out < end);
+  } else if (distance >= 8) {
+    Store64(out, Load64(src));
+    Store64(out + 8, Load64(src + 8));
+    if (length <= 16) return;
+    out += 16;
+    src += 16;
+    do {
+      Store64(out, Load64(src));
+      out += 8;
+      src += 8;
+    } while (out < end);
+  } else if (distance == 1) {
+    uint64_t v = 0x0101010101010101ull * *src;
+    do {
+      Store64(out, v);
+      Store64(out + 8, v);
+      out += 16;
+    } while (out < end);
+  } else {
+    // Each word's first `distance` bytes are right; the rest is rewritten by the next step.
+    do {
+      Store64(out, Load64(out - distance));
+      out += distance;
+    } while (out < end);
+  }
+}
+
+// What the fast loop works on; it reads and writes these in registers and stores them back.
+struct FastState {
+  const uint8_t* in;
+  const uint8_t* inLimit;
+  uint8_t* out;
+  uint8_t* outLimit;
+  const uint8_t* history;  // the first byte a match may read
+  uint64_t bits;
+  unsigned count;
+  const uint32_t* litlen;
+  const uint32_t* dist;
+};
+
+constexpr int16_t kKeepGoing = 2;
+
+// Symbols while the input block and the output both have room for a whole step: no refill and
+// no flush can happen in here.
+//
+// Every step starts with at least 56 bits counted in the register and the next literal/length
+// entry already looked up, and ends with one refill. A refill loads a whole word above the counted
+// bits, so every bit of the register is input: an entry may be looked up before the refill
+// that counts its bits. `count` is only right in its low byte (whole entries are subtracted
+// from it, which saves masking each one); only its low six bits are ever used.
+template <bool kBmi2>
+[[gnu::always_inline]] inline int16_t FastLoop(FastState& s) {
+  const uint8_t* in = s.in;
+  const uint8_t* const inLimit = s.inLimit;
+  uint8_t* out = s.out;
+  uint8_t* const outLimit = s.outLimit;
+  const uint8_t* const history = s.history;
+  uint64_t bits = s.bits;
+  uint32_t count = s.count;
+  const uint32_t* const litlen = s.litlen;
+  const uint32_t* const dist = s.dist;
+  constexpr uint64_t kLitlenMask = Mask(kLitlenBits);
+  constexpr uint64_t kDistMask = Mask(kDistBits);
+  int16_t result = kKeepGoing;
+
+  auto refill = [&] {
+    bits |= Load64(in) << (count & 63);
+    in += 7 - ((count >> 3) & 7);
+    count |= 56;
+  };
+  auto drop = [&](uint32_t e) {
+    bits >>= e & 63;
+    count -= e;
+  };
+
+  // The caller saw room for one step; the first one is taken whatever the refill read.
+  refill();
+  uint32_t e = litlen[bits & kLitlenMask];
+  do {
+    uint64_t before = bits;
+    drop(e);
+    if (e & kLiteralFlag) {
+      // Up to two more literals from the first-level table (11 bits each at most) fit in the
+      // bits left; then the refill.
+      uint8_t literal = static_cast<uint8_t>(e >> 16);
+      e = litlen[bits & kLitlenMask];
+      *out++ = literal;
+      if (e & kLiteralFlag) {
+        drop(e);
+        literal = static_cast<uint8_t>(e >> 16);
+        e = litlen[bits & kLitlenMask];
+        *out++ = literal;
+        if (e & kLiteralFlag) {
+          drop(e);
+          literal = static_cast<uint8_t>(e >> 16);
+          e = litlen[bits & kLitlenMask];
+          *out++ = literal;
+        }
+      }
+      refill();
+      continue;
+    }
+    if (e & kExceptional) [[unlikely]] {
+      if (!(e & kLinkFlag)) {
+        result = e & kEndFlag ? kDecodeOk : kDecodeBadData;
+        break;
+      }
+      e = litlen[Value(e) + (bits & Mask(CodeBits(e)))];
+      before = bits;
+      drop(e);
+      if (e & kLiteralFlag) {
+        *out++ = static_cast<uint8_t>(e >> 16);
+        e = litlen[bits & kLitlenMask];
+        refill();
+        continue;
+      }
+      if (e & kExceptional) {
+        result = e & kEndFlag ? kDecodeOk : kDecodeBadData;
+        break;
+      }
+    }
+    unsigned length = Base(e) + ExtraValue<kBmi2>(before, e);
+    e = dist[bits & kDistMask];
+    before = bits;
+    drop(e);
+    if (e & kExceptional) [[unlikely]] {
+      if (!(e & kLinkFlag)) {
+        result = kDecodeBadData;
+        break;
+      }
+      e = dist[Value(e) + (bits & Mask(CodeBits(e)))];
+      before = bits;
+      drop(e);
+      if (e & kExceptional) {
+        result = kDecodeBadData;
+        break;
+      }
+    }
+    unsigned distance = Base(e) + ExtraValue<kBmi2>(before, e);
+    e = litlen[bits & kLitlenMask];
+    refill();
+    if (distance <= static_cast<std::size_t>(out - history)) [[likely]]
+      CopyMatch(out, distance, length);
+    else
+      CopyMatchFromBeforeStart(out, history, distance, length);
+    out += length;
+  } while (in <= inLimit && out <= outLimit);
+
+  s.in = in;
+  s.out = out;
+  s.bits = bits;
+  s.count = count & 0xFF;
+  return result;
+}
+
+int16_t FastLoopPlain(FastState& s) { return FastLoop<false>(s); }
+
+using FastLoopFn = int16_t (*)(FastState&);
+
+#if defined(__x86_64__)
+// The same loop where the processor has BMI2: shifts and masks by a register without flags.
+[[gnu::target("bmi2")]] int16_t FastLoopBmi2(FastState& s) { return FastLoop<true>(s); }
+
+FastLoopFn BestFastLoop() { return __builtin_cpu_supports("bmi2") ? FastLoopBmi2 : FastLoopPlain; }
+#else
+FastLoopFn BestFastLoop() { return FastLoopPlain; }
+#endif
+
+std::atomic<FastLoopFn> fastLoop{BestFastLoop()};
 
 class Inflater {
  public:
@@ -141,7 +421,7 @@ class Inflater {
       case 1:
         return Symbols(FixedCodes());
       case 2: {
-        if (!tables_) tables_.reset(new Tables);  // filled by BuildTable, so left uninitialised
+        if (!tables_) tables_.reset(new Tables);  // filled by Build, so left uninitialised
         int16_t result = DynamicHeader();
         if (result != kDecodeOk) return result;
         return Symbols({tables_->litlen, tables_->dist, kNeedLitlenDynamic, kNeedDistDynamic});
@@ -162,6 +442,17 @@ class Inflater {
     if (inPlace_ || outPos_ < limit_) return true;
     outPos_ = 0;
     return io_.FlushFullBlock();
+  }
+
+  // The window's block is full and the fast loop may have written past it: the block is flushed
+  // as the careful loop flushes it, at its 32768th byte and before anything more is read, and
+  // what came after moves down to start the next block.
+  bool FlushFullAndCarryOver() {
+    std::size_t over = outPos_ - limit_;
+    bool ok = io_.FlushFullBlock();
+    std::memmove(block_, block_ + limit_, over);
+    outPos_ = over;
+    return ok;
   }
 
   bool PutByte(uint8_t b) {
@@ -201,7 +492,7 @@ class Inflater {
     uint8_t codeLengthLengths[19] = {};
     for (unsigned i = 0; i < codeLengthCount; ++i)
       codeLengthLengths[kCodeLengthOrder[i]] = static_cast<uint8_t>(io_.TakeBits(3));
-    if (BuildTable(codeLengthLengths, 19, 7, kCodeLengthBits, kSymbols.codeLength.data(),
+    if (Build(codeLengthLengths, 19, 7, kCodeLengthBits, kSymbols.codeLength.data(),
                    tables_->codeLength, kCodeLengthCapacity) != Shape::kComplete)
       return kDecodeBadData;
 
@@ -209,10 +500,10 @@ class Inflater {
     unsigned total = litlenCount + distCount;
     unsigned previous = 0;
     for (unsigned i = 0; i < total;) {
-      uint32_t e = SlowLookup(io_, tables_->codeLength, kCodeLengthBits, kCodeLengthBits, false);
-      if (EntryOp(e) == kOpInvalid) return kDecodeBadData;
-      io_.DropBits(EntryBits(e));
-      unsigned symbol = EntryValue(e);
+      uint32_t e = CarefulLookup(io_, tables_->codeLength, kCodeLengthBits, kCodeLengthBits);
+      if (e & kExceptional) return kDecodeBadData;
+      io_.DropBits(CodeBits(e));
+      unsigned symbol = Value(e);
       if (symbol < 16) {
         lengths[i++] = static_cast<uint8_t>(symbol);
         previous = symbol;
@@ -236,10 +527,10 @@ class Inflater {
       previous = value;
     }
 
-    if (BuildTable(lengths, litlenCount, 15, kLitlenBits, kSymbols.litlen.data(), tables_->litlen,
+    if (Build(lengths, litlenCount, 15, kLitlenBits, kSymbols.litlen.data(), tables_->litlen,
                    kLitlenCapacity) != Shape::kComplete)
       return kDecodeBadData;
-    Shape dist = BuildTable(lengths + litlenCount, distCount, 15, kDistBits, kSymbols.dist.data(),
+    Shape dist = Build(lengths + litlenCount, distCount, 15, kDistBits, kSymbols.dist.data(),
                             tables_->dist, kDistCapacity);
     if (dist == Shape::kOversubscribed || dist == Shape::kTooLarge) return kDecodeBadData;
     return kDecodeOk;
@@ -250,6 +541,7 @@ class Inflater {
       if (io_.cancel_ || io_.endOfInput_) return io_.cancel_ ? kDecodeCancelled : kDecodeInputEnded;
       if (io_.inEnd_ - io_.inPos_ >= kFastInputMargin && limit_ - outPos_ >= fastRoom_) {
         int16_t result = FastSymbols(codes);
+        if (!inPlace_ && outPos_ >= limit_ && !FlushFullAndCarryOver()) return kDecodeWriteFailed;
         if (result != kKeepGoing) return result;
         continue;
       }
@@ -258,25 +550,21 @@ class Inflater {
     }
   }
 
-  static constexpr int16_t kKeepGoing = 2;
-
   // One symbol through the reader, flushing wherever the window fills.
   int16_t CarefulSymbol(const BlockCodes& codes) {
-    uint32_t e = SlowLookup(io_, codes.litlen, kLitlenBits, codes.needLitlen, false);
-    unsigned op = EntryOp(e);
-    if (op == kOpInvalid) return kDecodeBadData;
-    io_.DropBits(EntryBits(e));
-    if (op == kOpLiteral) {
-      if (!PutByte(static_cast<uint8_t>(EntryValue(e)))) return kDecodeWriteFailed;
+    uint32_t e = CarefulLookup(io_, codes.litlen, kLitlenBits, codes.needLitlen);
+    if ((e & (kExceptional | kEndFlag)) == kExceptional) return kDecodeBadData;
+    io_.DropBits(CodeBits(e));
+    if (e & kLiteralFlag) {
+      if (!PutByte(static_cast<uint8_t>(Value(e)))) return kDecodeWriteFailed;
       return kKeepGoing;
     }
-    if (op == kOpEndOfBlock) return kDecodeOk;
-    unsigned length = EntryValue(e) + io_.TakeBits(op);
-    e = SlowLookup(io_, codes.dist, kDistBits, codes.needDist, false);
-    op = EntryOp(e);
-    if (op == kOpInvalid) return kDecodeBadData;
-    io_.DropBits(EntryBits(e));
-    unsigned distance = EntryValue(e) + io_.TakeBits(op);
+    if (e & kEndFlag) return kDecodeOk;
+    unsigned length = Value(e) + io_.TakeBits(ExtraBits(e));
+    e = CarefulLookup(io_, codes.dist, kDistBits, codes.needDist);
+    if (e & kExceptional) return kDecodeBadData;
+    io_.DropBits(CodeBits(e));
+    unsigned distance = Value(e) + io_.TakeBits(ExtraBits(e));
     // Indices below 0 reach into the history half of the window; before the history, zeros.
     for (unsigned i = 0; i < length; ++i) {
       if (Full()) return kDecodeWriteFailed;
@@ -288,150 +576,27 @@ class Inflater {
     return kKeepGoing;
   }
 
-  // A match that starts before the first byte of the output reads zeros there, as the zeroed
-  // history of the window does.
-  static void CopyMatchFromBeforeStart(uint8_t* out, const uint8_t* start, unsigned distance, unsigned length) {
-    std::size_t zeros = std::min<std::size_t>(length, distance - static_cast<std::size_t>(out - start));
-    std::memset(out, 0, zeros);
-    for (std::size_t i = zeros; i < length; ++i) out[i] = out[i - distance];
-  }
-
-  // Copies a match; may write up to 15 bytes past its end (into the block or the slack after it).
-  static void CopyMatch(uint8_t* out, unsigned distance, unsigned length) {
-    const uint8_t* src = out - distance;
-    uint8_t* end = out + length;
-    if (distance >= 16) {
-      do {
-        Store64(out, Load64(src));
-        Store64(out + 8, Load64(src + 8));
-        out += 16;
-        src += 16;
-      } while (out < end);
-    } else if (distance >= 8) {
-      do {
-        Store64(out, Load64(src));
-        out += 8;
-        src += 8;
-      } while (out < end);
-    } else if (distance == 1) {
-      uint64_t v = 0x0101010101010101ull * *src;
-      do {
-        Store64(out, v);
-        Store64(out + 8, v);
-        out += 16;
-      } while (out < end);
-    } else {
-      // Each word's first `distance` bytes are right; the rest is rewritten by the next step.
-      do {
-        Store64(out, Load64(out - distance));
-        out += distance;
-      } while (out < end);
-    }
-  }
-
-  // Symbols while the input block and the window both have room for a whole one; no refill
-  // and no flush can happen in here.
   int16_t FastSymbols(const BlockCodes& codes) {
-    const uint8_t* in = io_.inBuffer_ + io_.inPos_;
-    const uint8_t* const inLimit = io_.inBuffer_ + io_.inEnd_ - kFastInputMargin;
-    uint8_t* out = block_ + outPos_;
-    uint8_t* const outLimit = block_ + limit_ - fastRoom_;
-    const uint8_t* const history = history_;
-    uint64_t bits = io_.bitBuffer_;
-    unsigned count = io_.bitCount_;
-    const uint32_t* litlen = codes.litlen;
-    const uint32_t* dist = codes.dist;
-    int16_t result = kKeepGoing;
-
-    // Each step starts with the register refilled and the first table entry already looked up:
-    // a match's entry for the next symbol is fetched before its bytes are copied, so the
-    // lookup and the copy overlap.
-    auto refill = [&] {
-      bits |= Load64(in) << count;
-      in += (63 - count) >> 3;
-      count |= 56;
-    };
-    // The caller saw room for one step; the first one is taken whatever the refill read.
-    refill();
-    uint32_t e = litlen[bits & Mask(kLitlenBits)];
-    do {
-      if (EntryOp(e) == kOpLiteral) {
-        bits >>= EntryBits(e);
-        count -= EntryBits(e);
-        *out++ = static_cast<uint8_t>(EntryValue(e));
-        // A second literal fits in the bits left (at least 56 - 15).
-        e = litlen[bits & Mask(kLitlenBits)];
-        if (EntryOp(e) == kOpLiteral) {
-          bits >>= EntryBits(e);
-          count -= EntryBits(e);
-          *out++ = static_cast<uint8_t>(EntryValue(e));
-          refill();
-          e = litlen[bits & Mask(kLitlenBits)];
-          continue;
-        }
-        if (count < 48) {  // room for a match symbol comes with the next refill
-          refill();
-          e = litlen[bits & Mask(kLitlenBits)];
-          continue;
-        }
-      }
-      if (IsLink(e)) {
-        bits >>= kLitlenBits;
-        count -= kLitlenBits;
-        e = litlen[EntryValue(e) + (bits & Mask(EntryOp(e) - kOpLink))];
-      }
-      unsigned op = EntryOp(e);
-      bits >>= EntryBits(e);
-      count -= EntryBits(e);
-      if (op == kOpLiteral) {
-        *out++ = static_cast<uint8_t>(EntryValue(e));
-        refill();
-        e = litlen[bits & Mask(kLitlenBits)];
-        continue;
-      }
-      if (op <= 13) {
-        unsigned length = EntryValue(e) + static_cast<unsigned>(bits & Mask(op));
-        bits >>= op;
-        count -= op;
-        e = dist[bits & Mask(kDistBits)];
-        if (IsLink(e)) {
-          bits >>= kDistBits;
-          count -= kDistBits;
-          e = dist[EntryValue(e) + (bits & Mask(EntryOp(e) - kOpLink))];
-        }
-        op = EntryOp(e);
-        bits >>= EntryBits(e);
-        count -= EntryBits(e);
-        if (op == kOpInvalid) {
-          result = kDecodeBadData;
-          break;
-        }
-        unsigned distance = EntryValue(e) + static_cast<unsigned>(bits & Mask(op));
-        bits >>= op;
-        count -= op;
-        refill();
-        e = litlen[bits & Mask(kLitlenBits)];
-        if (distance <= static_cast<std::size_t>(out - history)) [[likely]]
-          CopyMatch(out, distance, length);
-        else
-          CopyMatchFromBeforeStart(out, history, distance, length);
-        out += length;
-        continue;
-      }
-      result = op == kOpEndOfBlock ? kDecodeOk : kDecodeBadData;
-      break;
-    } while (in <= inLimit && out <= outLimit);
-
+    FastState s{io_.inBuffer_ + io_.inPos_,
+                io_.inBuffer_ + io_.inEnd_ - kFastInputMargin,
+                block_ + outPos_,
+                block_ + limit_ - fastRoom_,
+                history_,
+                io_.bitBuffer_,
+                io_.bitCount_,
+                codes.litlen,
+                codes.dist};
+    int16_t result = fastLoop.load(std::memory_order_relaxed)(s);
     // Give back the whole bytes the register read ahead, so the reader is where a byte-wise
     // reader would be. Bytes it held from before the last refill are not in this block; they
     // stay in the register.
-    std::size_t back = std::min<std::size_t>(count >> 3, static_cast<std::size_t>(in - io_.inBuffer_));
-    in -= back;
-    count -= static_cast<unsigned>(8 * back);
-    io_.inPos_ = static_cast<std::size_t>(in - io_.inBuffer_);
-    io_.bitBuffer_ = bits & Mask(count);
-    io_.bitCount_ = count;
-    outPos_ = static_cast<std::size_t>(out - block_);
+    std::size_t back = std::min<std::size_t>(s.count >> 3, static_cast<std::size_t>(s.in - io_.inBuffer_));
+    s.in -= back;
+    s.count -= static_cast<unsigned>(8 * back);
+    io_.inPos_ = static_cast<std::size_t>(s.in - io_.inBuffer_);
+    io_.bitBuffer_ = s.bits & Mask(s.count);
+    io_.bitCount_ = s.count;
+    outPos_ = static_cast<std::size_t>(s.out - block_);
     return result;
   }
 
@@ -448,6 +613,8 @@ class Inflater {
 }  // namespace
 
 int16_t Inflate(ExtractionIo& io) { return Inflater(io).Run(); }
+
+void UsePlainInflateLoop(bool plain) { fastLoop = plain ? FastLoopPlain : BestFastLoop(); }
 
 int16_t InflateInto(ExtractionIo& io, uint8_t* out, std::size_t size, std::size_t* produced) {
   Inflater inflater(io, out, size);

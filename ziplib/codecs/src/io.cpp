@@ -49,6 +49,13 @@ long MemoryInput::Read(uint8_t* data, std::size_t size) {
   return static_cast<long>(n);
 }
 
+const uint8_t* MemoryInput::Borrow(std::size_t size) {
+  if (size_ - offset_ < size + 8) return nullptr;
+  const uint8_t* block = data_ + offset_;
+  offset_ += size;
+  return block;
+}
+
 long MemoryOutput::Write(const uint8_t* data, std::size_t size) {
   if (size > limit_ - std::min(limit_, bytes_.size())) return -1;
   bytes_.insert(bytes_.end(), data, data + size);
@@ -112,7 +119,17 @@ void ExtractionIo::Refill() {
   PumpMessages();
   ProgressStep();
   for (int i = 0; i < 3; ++i) PumpMessages();
-  long n = input_ ? input_->Read(inBuffer_, kInputBlockSize) : -1;
+  // Input already in memory is decoded where it is, but for its last block.
+  const uint8_t* borrowed = input_ ? input_->Borrow(kInputBlockSize) : nullptr;
+  if (borrowed != nullptr) {
+    inBuffer_ = borrowed;
+    bytesRead_ += kInputBlockSize;
+    inPos_ = 0;
+    inEnd_ = kInputBlockSize;
+    return;
+  }
+  inBuffer_ = inStorage_.get();
+  long n = input_ ? input_->Read(inStorage_.get(), kInputBlockSize) : -1;
   std::size_t count;
   if (n <= 0) {
     endOfInput_ = true;

@@ -52,6 +52,25 @@ TEST(Inflate, DecodesWhatZlibMakesAtEveryLevelAndStrategy) {
   }
 }
 
+// The fast loop built for every processor decodes as the one picked for this processor does.
+TEST(Inflate, ThePlainFastLoopDecodesTheSame) {
+  struct PlainLoop {
+    PlainLoop() { UsePlainInflateLoop(true); }
+    ~PlainLoop() { UsePlainInflateLoop(false); }
+  } plain;
+  const Sample samples[] = {{"text", SampleText(300000)}, {"random", RandomBytes(70000)}, {"mixed", MixedData(300000)}};
+  for (const auto& sample : samples) {
+    for (int level : {1, 6, 9}) {
+      for (int strategy : {Z_DEFAULT_STRATEGY, Z_RLE, Z_FIXED}) {
+        SCOPED_TRACE(testing::Message() << sample.name << " level " << level << " strategy " << strategy);
+        DecodeRun run = InflateBytes(ZlibDeflate(sample.data, level, strategy));
+        ASSERT_EQ(run.result, kDecodeOk);
+        ASSERT_EQ(run.output, sample.data);
+      }
+    }
+  }
+}
+
 // ---- hand-made streams ---------------------------------------------------------------------
 
 void FixedSymbol(BitWriter& w, unsigned s) {
@@ -125,6 +144,49 @@ TEST(Inflate, StoredBlocksAndMatchesCrossTheWindowEdge) {
   ASSERT_EQ(run.result, kDecodeOk);
   EXPECT_EQ(run.output, expected);
   ExpectFlushBlocks(run, expected.size());
+}
+
+// A match that runs over the window's edge: the full block is flushed before whatever follows
+// the match is looked at, whether that ends the stream, is no code, or the flush itself fails.
+TEST(Inflate, WhatFollowsAMatchOverTheWindowEdgeComesAfterTheFlush) {
+  struct Case {
+    const char* what;
+    bool badDistance;          // a length with distance code 30 after the match
+    std::size_t outputLimit;   // what the output takes
+    int16_t result;
+    std::vector<int32_t> flushes;
+  };
+  const Case cases[] = {
+      {"end of block", false, SIZE_MAX, kDecodeOk, {32768, 32766 + 258 - 32768}},
+      {"no code", true, SIZE_MAX, kDecodeBadData, {32768}},
+      {"refused flush", false, 1000, kDecodeWriteFailed, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BitWriter w;
+    w.Bits(1, 1).Bits(1, 2);
+    std::vector<uint8_t> expected;
+    for (int i = 0; i < 32766; ++i) {  // nine-bit codes: the match is far from an input block's edge
+      FixedSymbol(w, 144 + i % 23);
+      expected.push_back(static_cast<uint8_t>(144 + i % 23));
+    }
+    FixedMatch(w, 258, 23);
+    for (int i = 0; i < 258; ++i) expected.push_back(expected[expected.size() - 23]);
+    if (c.badDistance) {
+      FixedSymbol(w, 257);
+      w.Code(30, 5);
+    }
+    FixedSymbol(w, 256);
+    for (int i = 0; i < 16; ++i) w.Bits(0, 8);  // the next header, as an archive would have
+    DecodeOptions options;
+    options.outputLimit = c.outputLimit;
+    DecodeRun run = RunDecoder(Inflate, w.Finish(), options);
+    EXPECT_EQ(run.result, c.result);
+    EXPECT_EQ(run.flushes, c.flushes);
+    if (c.result != kDecodeWriteFailed) {
+      EXPECT_TRUE(std::equal(run.output.begin(), run.output.end(), expected.begin())) << run.output.size();
+    }
+  }
 }
 
 TEST(Inflate, OutputThatFillsTheWindowExactlyIsKept) {
@@ -381,6 +443,35 @@ TEST(InflateInPlace, AgreesWithTheWindowPathOnZlibStreams) {
         EXPECT_EQ(run.crc, ZlibCrc(sample.data));
         EXPECT_EQ(run.reports, std::vector<int32_t>{static_cast<int32_t>(sample.data.size())});
       }
+    }
+  }
+}
+
+// The input is lent by the memory it lies in up to its last block, which is read: streams that
+// end just before, at and after a block's edge decode the same both ways.
+TEST(InflateInPlace, StreamsEndingAroundAnInputBlockEdgeDecode) {
+  for (std::size_t edge : {kInputBlockSize, 2 * kInputBlockSize}) {
+    for (int level : {0, 6}) {
+      auto archiveSize = [&](std::size_t size) { return ZlibDeflate(SampleText(size), level).size() + 4; };
+      // The smallest text whose archive bytes reach 16 bytes before the edge, then on past it.
+      std::size_t low = 1, high = 8 * edge;
+      while (low < high) {
+        std::size_t mid = (low + high) / 2;
+        (archiveSize(mid) < edge - 16 ? low = mid + 1 : high = mid);
+      }
+      int tried = 0;
+      for (std::size_t size = low;; size += level == 0 ? 1 : 3) {
+        std::vector<uint8_t> data = SampleText(size);
+        std::vector<uint8_t> stream = ZlibDeflate(data, level);
+        if (stream.size() + 4 > edge + 12) break;
+        SCOPED_TRACE(testing::Message() << "level " << level << ", " << stream.size() + 4 << " bytes");
+        InPlaceRun run = InflateInPlace(stream, data.size());
+        ASSERT_EQ(run.result, kDecodeOk);
+        ASSERT_EQ(run.output, data);
+        ASSERT_EQ(InflateBytes(stream).output, data);
+        ++tried;
+      }
+      EXPECT_GT(tried, 5);
     }
   }
 }

@@ -65,6 +65,33 @@ TEST_F(IoLayer, CompressedInputIsReadIn16KBlocks) {
   EXPECT_EQ(pumps, 4 * 4);  // the queue is looked at four times before each block
 }
 
+// Input in memory is decoded where it lies, but it is counted, pumped for and ended exactly as
+// read input is, whatever the last block's size.
+TEST_F(IoLayer, InputInMemoryIsLentInWholeBlocksAndCountedAsRead) {
+  for (std::size_t size : {std::size_t{16384 + 7}, std::size_t{16384 + 8}, std::size_t{16384 + 9}, std::size_t{3 * 16384}}) {
+    std::vector<uint8_t> data(size);
+    MemoryInput input(data.data(), data.size());
+    EXPECT_EQ(input.Borrow(16384) != nullptr, size >= 16384 + 8) << size;
+    std::vector<uint8_t> rest(size);
+    EXPECT_EQ(input.Read(rest.data(), rest.size()), static_cast<long>(size >= 16384 + 8 ? size - 16384 : size)) << size;
+  }
+  std::vector<uint8_t> stream = ZlibDeflate(RandomBytes(60000), 6);
+  stream.insert(stream.end(), {'P', 'K', 1, 2});
+  MemoryInput input(stream.data(), stream.size());
+  int pumps = 0;
+  user::SetPumpHook([&] { ++pumps; });
+  MemoryOutput output;
+  ExtractionIo io;
+  EntrySetup setup;
+  setup.input = &input;
+  setup.output = &output;
+  setup.compressedSize = static_cast<uint32_t>(stream.size() - 4);
+  io.BeginEntry(setup);
+  ASSERT_EQ(Inflate(io), kDecodeOk);
+  EXPECT_EQ(io.BytesRead(), stream.size());
+  EXPECT_EQ(pumps, 4 * 4);
+}
+
 struct ProgressWindow {
   std::vector<std::pair<user::WPARAM, uint16_t>> messages;
   uint16_t answer = 0;  // stored into the word when not 0
@@ -190,7 +217,7 @@ TEST_F(IoLayer, FailedWritesGiveMinusTwo) {
 TEST(Crc32, MatchesZlibAtEveryLengthAndAlignment) {
   std::vector<uint8_t> data = RandomBytes(5000);
   for (std::size_t offset = 0; offset < 8; ++offset) {
-    for (std::size_t length : {0u, 1u, 7u, 8u, 9u, 63u, 64u, 65u, 1000u, 4991u}) {
+    for (std::size_t length : {0u, 1u, 7u, 8u, 9u, 63u, 64u, 65u, 255u, 256u, 257u, 383u, 400u, 1000u, 4991u}) {
       std::vector<uint8_t> part(data.begin() + offset, data.begin() + offset + length);
       EXPECT_EQ(Crc32(data.data() + offset, length), ZlibCrc(part)) << offset << " " << length;
     }

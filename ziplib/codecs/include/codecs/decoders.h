@@ -25,6 +25,10 @@ int16_t Inflate(ExtractionIo& io);
 // EntrySetup's output is not written). Output beyond `size` fails with -2; *produced tells how
 // many bytes were decoded, also when the stream ends short of `size`.
 int16_t InflateInto(ExtractionIo& io, uint8_t* out, std::size_t size, std::size_t* produced);
+// Inflate's fast loop is built for every x86-64 processor and again for those with BMI2, and the
+// best one is picked at start. Tests and the fuzz target can run the plain one everywhere with
+// this; call it only while no inflate runs.
+void UsePlainInflateLoop(bool plain);
 int16_t Explode(ExtractionIo& io);
 int16_t Unshrink(ExtractionIo& io);
 

@@ -44,6 +44,10 @@ class ArchiveInput {
   virtual ~ArchiveInput() = default;
   // Reads up to `size` bytes; returns how many were read (fewer only at the end), or -1 on error.
   virtual long Read(uint8_t* data, std::size_t size) = 0;
+  // For input that is in memory for as long as the entry is decoded: the next `size` bytes in
+  // place, which then count as read, when that many and 8 more are there to read. Otherwise
+  // nullptr, and nothing counts as read.
+  virtual const uint8_t* Borrow(std::size_t size) { return nullptr; }
 };
 
 // Where decoded bytes go: the output file.
@@ -78,6 +82,7 @@ class MemoryInput final : public ArchiveInput {
  public:
   MemoryInput(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
   long Read(uint8_t* data, std::size_t size) override;
+  const uint8_t* Borrow(std::size_t size) override;
 
  private:
   const uint8_t* data_;
@@ -199,7 +204,9 @@ class ExtractionIo {
   bool AccountInPlace(const uint8_t* data, std::size_t n);
 
   // Decoder-visible state; the fast loops cache these in locals and store them back.
-  uint8_t* inBuffer_;    // kInputBlockSize bytes plus 8 of zero padding
+  // The input block: our own (kInputBlockSize bytes plus 8 of zero padding), or the input's own
+  // bytes where it lends them (with 8 more readable after the block).
+  const uint8_t* inBuffer_;
   std::size_t inPos_ = 0;
   std::size_t inEnd_ = 0;  // one past the last valid byte; 0 forces a refill
   uint64_t bitBuffer_ = 0;
@@ -212,6 +219,7 @@ class ExtractionIo {
 
   // Resets the reader (position 0, a refill due, no bits held); every decoder calls it first.
   void ResetReader() {
+    inBuffer_ = inStorage_.get();
     inPos_ = 0;
     inEnd_ = 0;
     bitBuffer_ = 0;
