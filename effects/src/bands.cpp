@@ -134,18 +134,38 @@ void DropLeft(const EffectFrame& f) {
 
 enum class From { Left, Right, Top, Bottom };
 
+// Where the frames of a column band take the band from. A column band is a strip a few pixels
+// wide and as high as the picture, copied again at every frame; rows of screen-wide surfaces lie a
+// power of two apart at common widths (4096 bytes at 1024 pixels), so the strip's rows fall into
+// a few cache sets and are fetched from memory anew for every frame. Scratch A's rows are laid
+// out apart from that, so the band is copied there once and the frames read it from there. The
+// new picture must hold the whole band for that (a copy from it is clipped to its surface, and
+// what A would hold outside that is not the picture), and be addressed pixel for pixel.
+Plane ColumnBandSource(const EffectFrame& f, int p) {
+  gdi::PixelView picture;
+  if (!gdi::GetDCPixels(f.hdcSrc, &picture) || gdi::GetMapMode(f.hdcSrc) != gdi::MM_TEXT) return N;
+  const int left = std::max(p, 0), right = std::min(p + int(f.grain), int(f.width));
+  if (right <= left) return N;
+  const bool inside = f.xSrc + left >= 0 && f.xSrc + right <= picture.width && f.ySrc >= 0 &&
+                      f.ySrc + f.height <= picture.height;
+  if (!inside) return N;
+  f.Copy(A, left, 0, right - left, f.height, N, left, 0);
+  return A;
+}
+
 // Slides one band at position p in from `from`, 2 pixels per frame, straight onto the screen.
 void SlideBand(const EffectFrame& f, int p, From from) {
   const int g = f.grain;
   const bool rows = from == From::Left || from == From::Right;
   const int frames = rows ? f.width / 2 : f.height / 2;
+  const Plane band = rows ? N : ColumnBandSource(f, p);
   for (int j = 1; j <= frames; ++j) {
     const int d = Mul16(2, j);
     switch (from) {
       case From::Left: f.Copy(S, 0, p, d, g, N, f.width - d, p); break;
       case From::Right: f.Copy(S, f.width - d, p, d, g, N, 0, p); break;
-      case From::Top: f.Copy(S, p, 0, g, d, N, p, f.height - d); break;
-      case From::Bottom: f.Copy(S, p, f.height - d, g, d, N, p, 0); break;
+      case From::Top: f.Copy(S, p, 0, g, d, band, p, f.height - d); break;
+      case From::Bottom: f.Copy(S, p, f.height - d, g, d, band, p, 0); break;
     }
     f.Wait();
   }

@@ -90,5 +90,37 @@ TEST(EffectMotion, FirstFramesTakeTheirPixelsFromWhereTheEffectMovesThem) {
   }
 }
 
+// A picture that does not reach across the rectangle: blits from it are clipped to its surface,
+// so the part of a band beyond it keeps what the screen showed.
+TEST(EffectMotion, ColumnBandsBeyondAPictureTooSmallLeaveTheScreenOld) {
+  struct Case {
+    int16_t effect;
+    int pictureW, pictureH;
+    int present;  // -1: the last frame before the final copy
+    int x, y;
+    Source source;
+    int sx, sy;
+  };
+  // Nine bands of 24 frames; band 7 is columns 56 to 63, and its last frame shows it whole.
+  const Case cases[] = {
+      {54, 60, 48, 7 * 24 + 23, 57, 10, New, 57, 10}, {54, 60, 48, 7 * 24 + 23, 61, 10, Old, 61, 10},
+      {57, 60, 48, 7 * 24 + 23, 57, 30, New, 57, 30}, {57, 60, 48, 7 * 24 + 23, 61, 30, Old, 61, 30},
+      {54, 64, 40, -1, 3, 10, New, 3, 10},            {54, 64, 40, -1, 3, 45, Old, 3, 45},
+      {55, 64, 40, -1, 60, 45, Old, 60, 45},
+  };
+  for (const Case& c : cases) {
+    ScreenSurface screen(kW, kH, kOldSalt, true);
+    MemorySurface picture(c.pictureW, c.pictureH, kNewSalt);
+    DOEFFECT(screen.dc(), 0, 0, kW, kH, picture.dc(), 0, 0, c.effect, 0, kGrain);
+    SCOPED_TRACE(testing::Message() << "effect " << c.effect << " from " << c.pictureW << "x" << c.pictureH
+                                    << ", present " << c.present << ", point " << c.x << "," << c.y);
+    ASSERT_GE(screen.snapshots.size(), 2u);
+    const size_t present = c.present < 0 ? screen.snapshots.size() - 2 : size_t(c.present);
+    ASSERT_LT(present, screen.snapshots.size());
+    const uint32_t shown = screen.snapshots[present][size_t(c.y * kW + c.x)] & 0x00FFFFFF;
+    EXPECT_EQ(shown, PatternPixel(c.sx, c.sy, c.source == New ? kNewSalt : kOldSalt));
+  }
+}
+
 }  // namespace
 }  // namespace zephyra::test
