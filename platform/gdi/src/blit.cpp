@@ -106,6 +106,17 @@ static void CopyNarrowRows(uint32_t* out, std::ptrdiff_t outStride, const uint32
   }
 }
 
+// Tall narrow strips are walked down and up by turns. Effects copy one strip frame after frame
+// over nearly the same rows; a strip of screen rows a power of two apart fills the few cache
+// sets it falls into long before its end, so a walk in the same order finds none of its first
+// rows left, while a walk back starts on the rows the last one ended on, which are still there.
+constexpr int kTallStrip = 64;
+static bool NextTallStripGoesUp() {
+  thread_local bool up = false;
+  up = !up;
+  return up;
+}
+
 // Copies the device rectangle `d` of `dst` from (sx, sy) of `src`, clipped to `area` of the
 // destination and to the source surface.
 static RECT CopyDeviceRect(const PixelView& dst, const RECT& area, RECT d, const PixelView& src, int sx, int sy, Rop rop) {
@@ -119,7 +130,12 @@ static RECT CopyDeviceRect(const PixelView& dst, const RECT& area, RECT d, const
     uint32_t* out = dst.row(d.top) + d.left;
     const uint32_t* in = src.row(d.top + shiftY) + d.left + shiftX;
     if (w <= 16) {
-      CopyNarrowRows(out, dst.stride, in, src.stride, w, d.bottom - d.top);
+      const int h = d.bottom - d.top;
+      if (h >= kTallStrip && NextTallStripGoesUp()) {
+        CopyNarrowRows(Step(out, (h - 1) * dst.stride), -dst.stride, Step(in, (h - 1) * src.stride), -src.stride, w, h);
+      } else {
+        CopyNarrowRows(out, dst.stride, in, src.stride, w, h);
+      }
     } else {
       for (int y = d.top; y < d.bottom; ++y) CopyRow(dst.row(y) + d.left, src.row(y + shiftY) + d.left + shiftX, w);
     }
