@@ -92,7 +92,7 @@ TEST(EffectMotion, FirstFramesTakeTheirPixelsFromWhereTheEffectMovesThem) {
 
 // A picture that does not reach across the rectangle: blits from it are clipped to its surface,
 // so the part of a band beyond it keeps what the screen showed.
-TEST(EffectMotion, ColumnBandsBeyondAPictureTooSmallLeaveTheScreenOld) {
+TEST(EffectMotion, ColumnBandsBeyondAPictureTooSmallLeaveTheOldPicture) {
   struct Case {
     int16_t effect;
     int pictureW, pictureH;
@@ -101,12 +101,14 @@ TEST(EffectMotion, ColumnBandsBeyondAPictureTooSmallLeaveTheScreenOld) {
     Source source;
     int sx, sy;
   };
-  // Nine bands of 24 frames; band 7 is columns 56 to 63, and its last frame shows it whole.
+  // Slides: nine bands of 24 frames; band 7 is columns 56 to 63, and its last frame shows it whole.
   const Case cases[] = {
       {54, 60, 48, 7 * 24 + 23, 57, 10, New, 57, 10}, {54, 60, 48, 7 * 24 + 23, 61, 10, Old, 61, 10},
       {57, 60, 48, 7 * 24 + 23, 57, 30, New, 57, 30}, {57, 60, 48, 7 * 24 + 23, 61, 30, Old, 61, 30},
       {54, 64, 40, -1, 3, 10, New, 3, 10},            {54, 64, 40, -1, 3, 45, Old, 3, 45},
       {55, 64, 40, -1, 60, 45, Old, 60, 45},
+      // The first band of a drop to the right, columns 56 to 63, at x = 4.
+      {50, 60, 48, 10, 5, 10, New, 57, 10},           {50, 60, 48, 10, 9, 10, Old, 9, 10},
   };
   for (const Case& c : cases) {
     ScreenSurface screen(kW, kH, kOldSalt, true);
