@@ -323,6 +323,7 @@ BOOL BitBlt(HDC hdcDest, int x, int y, int width, int height, HDC hdcSrc, int xS
     bool hollow = false;
     uint32_t pattern = BrushPixel(*dst, &hollow);
     if (hollow && (op == Rop::PatCopy || op == Rop::PatInvert)) return 1;
+    if ((op == Rop::Black || op == Rop::White || op == Rop::PatCopy) && !dst->clipped) WillWrite(*dst, d);
     const PixelView surface = SurfaceOf(*dst);
     changed = FillDeviceRect(surface, DrawArea(*dst, surface), d, op, pattern);
   } else {
@@ -331,8 +332,16 @@ BOOL BitBlt(HDC hdcDest, int x, int y, int width, int height, HDC hdcSrc, int xS
     const RECT s = DeviceRect(*src, xSrc, ySrc, width, height);
     if (s.right - s.left != d.right - d.left || s.bottom - s.top != d.bottom - d.top)
       return StretchBlt(hdcDest, x, y, width, height, hdcSrc, xSrc, ySrc, width, height, rop);
+    // The source first: a bitmap copied onto itself is made ready before it is written.
+    const PixelView from = SurfaceOf(*src);
+    if (op == Rop::Copy || op == Rop::NotCopy) {
+      // What the copy writes, clipped to the source as CopyDeviceRect clips it; the clip rectangle
+      // of the destination only ever makes that smaller.
+      const RECT inSource{d.left - s.left, d.top - s.top, d.left - s.left + from.width, d.top - s.top + from.height};
+      if (!dst->clipped) WillWrite(*dst, Intersect(d, inSource));
+    }
     const PixelView surface = SurfaceOf(*dst);
-    changed = CopyDeviceRect(surface, DrawArea(*dst, surface), d, SurfaceOf(*src), s.left, s.top, op);
+    changed = CopyDeviceRect(surface, DrawArea(*dst, surface), d, from, s.left, s.top, op);
   }
   Present(*dst, changed);
   return 1;
