@@ -413,6 +413,23 @@ BOOL BitBltPiecesAndShow(HDC hdcDest, const CopyPiece* pieces, int count, const 
   return 1;
 }
 
+void PrefetchRect(HDC hdc, int x, int y, int width, int height, bool write) {
+  const DC* dc = FindDC(hdc);
+  if (!dc || S16(width) <= 0 || S16(height) <= 0) return;
+  const PixelView surface = SurfaceOf(*dc);
+  const RECT r = Intersect(DeviceRect(*dc, S16(x), S16(y), S16(width), S16(height)), Bounds(surface));
+  if (IsEmpty(r)) return;
+  for (int row = r.top; row < r.bottom; ++row) {
+    // Every cache line the row's pixels touch, from the line holding the first one.
+    uintptr_t line = reinterpret_cast<uintptr_t>(surface.row(row) + r.left) & ~uintptr_t(63);
+    const uintptr_t last = reinterpret_cast<uintptr_t>(surface.row(row) + r.right - 1);
+    for (; line <= last; line += 64) {
+      const void* p = reinterpret_cast<const void*>(line);
+      write ? __builtin_prefetch(p, 1) : __builtin_prefetch(p);
+    }
+  }
+}
+
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   x = S16(x), y = S16(y), width = S16(width), height = S16(height);
   DC* dc = FindDC(hdc);
