@@ -17,12 +17,14 @@ constexpr Plane A = Plane::ScratchA;
 constexpr Plane B = Plane::ScratchB;
 
 // Whether the new picture holds the columns [left, right) of the rectangle whole, pixel for
-// pixel: then a copy of them, made once, shows what copies from the picture itself would. A copy
-// from the picture is clipped to its surface, and what a copy would hold outside that is not it.
+// pixel, on a surface the screen's frames do not draw on: then a copy of them, made once, shows
+// what copies from the picture itself would. A copy from the picture is clipped to its surface,
+// and what a copy would hold outside that is not it.
 bool PictureHoldsColumns(const EffectFrame& f, int left, int right) {
-  gdi::PixelView picture;
+  gdi::PixelView picture, screen;
   if (right <= left || !gdi::GetDCPixels(f.hdcSrc, &picture) || gdi::GetMapMode(f.hdcSrc) != gdi::MM_TEXT)
     return false;
+  if (gdi::GetDCPixels(f.hdcDest, &screen) && screen.pixels == picture.pixels) return false;
   return f.xSrc + left >= 0 && f.xSrc + right <= picture.width && f.ySrc >= 0 &&
          f.ySrc + f.height <= picture.height;
 }

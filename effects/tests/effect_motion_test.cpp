@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace zephyra::test {
@@ -121,6 +122,35 @@ TEST(EffectMotion, ColumnBandsBeyondAPictureTooSmallLeaveTheOldPicture) {
     ASSERT_LT(present, screen.snapshots.size());
     const uint32_t shown = screen.snapshots[present][size_t(c.y * kW + c.x)] & 0x00FFFFFF;
     EXPECT_EQ(shown, PatternPixel(c.sx, c.sy, c.source == New ? kNewSalt : kOldSalt));
+  }
+}
+
+// A new picture on the screen's own surface changes as the frames draw: every frame of a column
+// slide or drop reads the band as the frames before it left it.
+TEST(EffectMotion, ColumnBandsFromTheScreenItselfReadWhatEarlierFramesDrew) {
+  for (int16_t effect : {54, 57}) {
+    SCOPED_TRACE(testing::Message() << "effect " << effect);
+    ScreenSurface screen(kW, kH, kOldSalt);
+    DOEFFECT(screen.dc(), 0, 0, kW, kH, screen.dc(), 0, 0, effect, 0, kGrain);
+    // The same blits one by one: band b slides in from the top (from the bottom for odd b of 57).
+    MemorySurface model(kW, kH, kOldSalt);
+    for (int b = 0; b <= kW / kGrain; ++b) {
+      const int p = b * kGrain;
+      const bool fromBottom = effect == 57 && b % 2 == 1;
+      for (int j = 1; j <= kH / 2; ++j) {
+        const int d = 2 * j, w = std::min(kGrain, kW - p);
+        if (w <= 0) continue;
+        if (fromBottom) {
+          gdi::BitBlt(model.dc(), p, kH - d, w, d, model.dc(), p, 0, gdi::SRCCOPY);
+        } else {
+          gdi::BitBlt(model.dc(), p, 0, w, d, model.dc(), p, kH - d, gdi::SRCCOPY);
+        }
+      }
+    }
+    int differ = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) differ += (screen.At(x, y) & 0xFFFFFF) != (model.At(x, y) & 0xFFFFFF);
+    EXPECT_EQ(differ, 0);
   }
 }
 
