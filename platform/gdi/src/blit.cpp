@@ -282,6 +282,30 @@ class RowComposer {
   size_t next_ = 0;
 };
 
+constexpr int64_t kStreamedShowBytes = int64_t(4) << 20;
+
+// CopyRow with stores that bypass the cache (the caller fences after the last row).
+static void StreamRow(uint32_t* d, const uint32_t* s, int n) {
+#if defined(__SSE2__)
+  int i = 0;
+  // Plain stores up to the first 16-byte boundary of the destination.
+  for (; i < n && (reinterpret_cast<uintptr_t>(d + i) & 15) != 0; ++i) d[i] = s[i];
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 8));
+    const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 12));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(d + i), a);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(d + i + 4), b);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(d + i + 8), c);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(d + i + 12), e);
+  }
+  CopyRow(d + i, s + i, n - i);
+#else
+  CopyRow(d, s, n);
+#endif
+}
+
 static void CopyPiecesByRows(const PixelView& surface, std::vector<ClippedPiece>& pieces) {
   RowComposer composer(pieces);
   for (int y = composer.top(); y < composer.bottom(); ++y) composer.Row(surface.row(y), y);
@@ -296,11 +320,20 @@ static void CopyPiecesAndShow(const PixelView& surface, std::vector<ClippedPiece
   const int bottom = pieces.empty() ? shown.top : composer.bottom();
   const int first = std::min(top, int(shown.top)), last = std::max(bottom, int(shown.bottom));
   const int w = shown.right - shown.left;
+  // A shown frame larger than the cache goes past it to the screen: nothing during the frames
+  // reads the screen back, and a store that bypasses the cache need not fetch the line first.
+  const bool stream = int64_t(w) * (shown.bottom - shown.top) * 4 >= kStreamedShowBytes;
   for (int y = first; y < last; ++y) {
     uint32_t* row = surface.row(y);
     if (y >= top && y < bottom) composer.Row(row, y);
-    if (y >= shown.top && y < shown.bottom) CopyRow(screen.row(y - shiftY) + shown.left - shiftX, row + shown.left, w);
+    if (y >= shown.top && y < shown.bottom) {
+      uint32_t* out = screen.row(y - shiftY) + shown.left - shiftX;
+      stream ? StreamRow(out, row + shown.left, w) : CopyRow(out, row + shown.left, w);
+    }
   }
+#if defined(__SSE2__)
+  if (stream) _mm_sfence();
+#endif
 }
 
 }  // namespace gdi::detail
