@@ -27,7 +27,7 @@ class BlitReplay {
 
  private:
   struct Op {
-    uint8_t to, from;  // surfaces: 0 screen, 1 picture, 2 and 3 the run's scratch surfaces
+    uint8_t to, from;  // surfaces: 0 screen, 1 picture, then the run's own surfaces as met
     bool fill;
     uint32_t pixel;
     int x, y, w, h, sx, sy;
@@ -36,9 +36,12 @@ class BlitReplay {
 
   int width_, height_;
   gdi::HDC screen_, picture_;
-  gdi::HDC scratchSeen_[2] = {0, 0};
-  gdi::HBITMAP scratch_[2] = {0, 0};
-  gdi::PixelView views_[4];
+  // The effect's own memory DCs in the order the run met them (its scratch surfaces, a band's
+  // copy), each replayed on a bitmap of the same size made as the effects make theirs; bitmaps
+  // are kept from run to run and reused by the order of meeting.
+  std::vector<gdi::HDC> seen_;
+  std::vector<gdi::HBITMAP> own_;
+  std::vector<gdi::PixelView> views_;
   std::vector<Op> ops_;
 };
 

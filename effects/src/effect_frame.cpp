@@ -61,6 +61,11 @@ gdi::COLORREF EffectFrame::Pixel(Plane on, int x, int y) const {
   return gdi::GetPixel(d.hdc, Add16(d.x, x), Add16(d.y, y));
 }
 
+void EffectFrame::Prefetch(Plane on, int x, int y, int w, int h, bool write) const {
+  const Target d = At(on);
+  gdi::PrefetchRect(d.hdc, Add16(d.x, x), Add16(d.y, y), Low16(w), Low16(h), write);
+}
+
 void EffectFrame::Wait() const {
   if (gdi::DrawingStopRequested(hdcDest)) throw FramesStopped{};
   FrameWait(delay);

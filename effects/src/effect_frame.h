@@ -34,6 +34,8 @@ struct EffectFrame {
   // BitBlt with a raster operation that takes no source (WHITENESS, BLACKNESS).
   void Fill(Plane to, int x, int y, int w, int h, gdi::DWORD rop) const;
   gdi::COLORREF Pixel(Plane on, int x, int y) const;
+  // Asks the cache for (x, y, w, h) of a plane that a blit will soon read or write; draws nothing.
+  void Prefetch(Plane on, int x, int y, int w, int h, bool write) const;
 
   // The busy-wait after each frame. When the screen's host has asked for the drawing to stop
   // (the show ended while its events ran), it ends the effect instead: see RunFrames.

@@ -3,6 +3,7 @@
 #include "effect_table.h"
 #include "int16_math.h"
 
+#include <algorithm>
 #include <ctime>
 #include <vector>
 
@@ -41,6 +42,30 @@ class SquareMap {
   std::vector<uint8_t> done_;
 };
 
+// The squares picked and not yet drawn, oldest first; a square's rows are asked for as it comes in.
+class SquareQueue {
+ public:
+  static constexpr int kDepth = 4;
+  explicit SquareQueue(const EffectFrame& f) : f_(f) {}
+  bool Empty() const { return count_ == 0; }
+  void Push(Square s) {
+    f_.Prefetch(Plane::New, s.x, s.y, f_.grain, f_.grain, false);
+    f_.Prefetch(Plane::Screen, s.x, s.y, f_.grain, f_.grain, true);
+    f_.Prefetch(Plane::ScratchA, s.x, s.y, f_.grain, f_.grain, true);
+    squares_[(first_ + count_++) % kDepth] = s;
+  }
+  Square Pop() {
+    const Square s = squares_[first_];
+    first_ = (first_ + 1) % kDepth, --count_;
+    return s;
+  }
+
+ private:
+  const EffectFrame& f_;
+  Square squares_[kDepth]{};
+  int first_ = 0, count_ = 0;
+};
+
 // Draws pixels until one lies in a square still to come and returns that square's corner;
 // false when the generator can reach none.
 bool PickSquare(const EffectFrame& f, const SquareMap& map, BlockRandom& random, Square* square) {
@@ -76,17 +101,30 @@ void RandomBlocksSeeded(const EffectFrame& f, uint16_t seed) {
   // A map that cannot be read back white would make every pick miss.
   if (f.Pixel(Plane::ScratchA, 0, 0) != kToCome) return;
   SquareMap map(f.width, f.height, f.grain);
-  int32_t drawn = 0;
-  Square square{};
-  // The count is tested after a square is drawn, so at least one square is always drawn.
-  do {
-    if (!PickSquare(f, map, random, &square)) return;
+  // A pick depends only on the squares picked before it, so the squares are picked a few frames
+  // ahead of their drawing and their rows asked for then: each square's rows lie a screen row
+  // apart in three surfaces, and fetched one square at a time they would keep every frame waiting.
+  SquareQueue ahead(f);
+  int32_t picked = 0;
+  auto pickOne = [&] {
+    Square square{};
+    if (!PickSquare(f, map, random, &square)) return false;
+    map.MarkDone(square.x, square.y);
+    ahead.Push(square);
+    ++picked;
+    return true;
+  };
+  // The count is tested after a square is drawn, so at least one square is always drawn; no
+  // square is picked beyond the n drawn, whose picks could never find one still to come.
+  const int32_t wanted = std::max<int32_t>(n, 1);
+  while (picked < std::min<int32_t>(wanted, SquareQueue::kDepth) && pickOne()) {}
+  while (!ahead.Empty()) {
+    const Square square = ahead.Pop();
     f.Copy(Plane::Screen, square.x, square.y, f.grain, f.grain, Plane::New, square.x, square.y);
     f.Fill(Plane::ScratchA, square.x, square.y, f.grain, f.grain, gdi::BLACKNESS);
-    map.MarkDone(square.x, square.y);
+    if (picked < wanted) pickOne();
     f.Wait();
-    ++drawn;
-  } while (drawn < n);
+  }
 }
 
 std::span<const EffectEntry> RandomBlockEffects() { return kMembers; }

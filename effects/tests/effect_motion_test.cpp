@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace zephyra::test {
@@ -87,6 +88,69 @@ TEST(EffectMotion, FirstFramesTakeTheirPixelsFromWhereTheEffectMovesThem) {
     ASSERT_LT(size_t(p.present), states.size());
     const uint32_t shown = states[p.present][p.y * kW + p.x] & 0x00FFFFFF;
     EXPECT_EQ(shown, PatternPixel(p.sx, p.sy, p.source == New ? kNewSalt : kOldSalt));
+  }
+}
+
+// A picture that does not reach across the rectangle: blits from it are clipped to its surface,
+// so the part of a band beyond it keeps what the screen showed.
+TEST(EffectMotion, ColumnBandsBeyondAPictureTooSmallLeaveTheOldPicture) {
+  struct Case {
+    int16_t effect;
+    int pictureW, pictureH;
+    int present;  // -1: the last frame before the final copy
+    int x, y;
+    Source source;
+    int sx, sy;
+  };
+  // Slides: nine bands of 24 frames; band 7 is columns 56 to 63, and its last frame shows it whole.
+  const Case cases[] = {
+      {54, 60, 48, 7 * 24 + 23, 57, 10, New, 57, 10}, {54, 60, 48, 7 * 24 + 23, 61, 10, Old, 61, 10},
+      {57, 60, 48, 7 * 24 + 23, 57, 30, New, 57, 30}, {57, 60, 48, 7 * 24 + 23, 61, 30, Old, 61, 30},
+      {54, 64, 40, -1, 3, 10, New, 3, 10},            {54, 64, 40, -1, 3, 45, Old, 3, 45},
+      {55, 64, 40, -1, 60, 45, Old, 60, 45},
+      // The first band of a drop to the right, columns 56 to 63, at x = 4.
+      {50, 60, 48, 10, 5, 10, New, 57, 10},           {50, 60, 48, 10, 9, 10, Old, 9, 10},
+  };
+  for (const Case& c : cases) {
+    ScreenSurface screen(kW, kH, kOldSalt, true);
+    MemorySurface picture(c.pictureW, c.pictureH, kNewSalt);
+    DOEFFECT(screen.dc(), 0, 0, kW, kH, picture.dc(), 0, 0, c.effect, 0, kGrain);
+    SCOPED_TRACE(testing::Message() << "effect " << c.effect << " from " << c.pictureW << "x" << c.pictureH
+                                    << ", present " << c.present << ", point " << c.x << "," << c.y);
+    ASSERT_GE(screen.snapshots.size(), 2u);
+    const size_t present = c.present < 0 ? screen.snapshots.size() - 2 : size_t(c.present);
+    ASSERT_LT(present, screen.snapshots.size());
+    const uint32_t shown = screen.snapshots[present][size_t(c.y * kW + c.x)] & 0x00FFFFFF;
+    EXPECT_EQ(shown, PatternPixel(c.sx, c.sy, c.source == New ? kNewSalt : kOldSalt));
+  }
+}
+
+// A new picture on the screen's own surface changes as the frames draw: every frame of a column
+// slide or drop reads the band as the frames before it left it.
+TEST(EffectMotion, ColumnBandsFromTheScreenItselfReadWhatEarlierFramesDrew) {
+  for (int16_t effect : {54, 57}) {
+    SCOPED_TRACE(testing::Message() << "effect " << effect);
+    ScreenSurface screen(kW, kH, kOldSalt);
+    DOEFFECT(screen.dc(), 0, 0, kW, kH, screen.dc(), 0, 0, effect, 0, kGrain);
+    // The same blits one by one: band b slides in from the top (from the bottom for odd b of 57).
+    MemorySurface model(kW, kH, kOldSalt);
+    for (int b = 0; b <= kW / kGrain; ++b) {
+      const int p = b * kGrain;
+      const bool fromBottom = effect == 57 && b % 2 == 1;
+      for (int j = 1; j <= kH / 2; ++j) {
+        const int d = 2 * j, w = std::min(kGrain, kW - p);
+        if (w <= 0) continue;
+        if (fromBottom) {
+          gdi::BitBlt(model.dc(), p, kH - d, w, d, model.dc(), p, 0, gdi::SRCCOPY);
+        } else {
+          gdi::BitBlt(model.dc(), p, 0, w, d, model.dc(), p, kH - d, gdi::SRCCOPY);
+        }
+      }
+    }
+    int differ = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) differ += (screen.At(x, y) & 0xFFFFFF) != (model.At(x, y) & 0xFFFFFF);
+    EXPECT_EQ(differ, 0);
   }
 }
 

@@ -106,6 +106,17 @@ static void CopyNarrowRows(uint32_t* out, std::ptrdiff_t outStride, const uint32
   }
 }
 
+// Tall narrow strips are walked down and up by turns. Effects copy one strip frame after frame
+// over nearly the same rows; a strip of screen rows a power of two apart fills the few cache
+// sets it falls into long before its end, so a walk in the same order finds none of its first
+// rows left, while a walk back starts on the rows the last one ended on, which are still there.
+constexpr int kTallStrip = 64;
+static bool NextTallStripGoesUp() {
+  thread_local bool up = false;
+  up = !up;
+  return up;
+}
+
 // Copies the device rectangle `d` of `dst` from (sx, sy) of `src`, clipped to `area` of the
 // destination and to the source surface.
 static RECT CopyDeviceRect(const PixelView& dst, const RECT& area, RECT d, const PixelView& src, int sx, int sy, Rop rop) {
@@ -119,7 +130,12 @@ static RECT CopyDeviceRect(const PixelView& dst, const RECT& area, RECT d, const
     uint32_t* out = dst.row(d.top) + d.left;
     const uint32_t* in = src.row(d.top + shiftY) + d.left + shiftX;
     if (w <= 16) {
-      CopyNarrowRows(out, dst.stride, in, src.stride, w, d.bottom - d.top);
+      const int h = d.bottom - d.top;
+      if (h >= kTallStrip && NextTallStripGoesUp()) {
+        CopyNarrowRows(Step(out, (h - 1) * dst.stride), -dst.stride, Step(in, (h - 1) * src.stride), -src.stride, w, h);
+      } else {
+        CopyNarrowRows(out, dst.stride, in, src.stride, w, h);
+      }
     } else {
       for (int y = d.top; y < d.bottom; ++y) CopyRow(dst.row(y) + d.left, src.row(y + shiftY) + d.left + shiftX, w);
     }
@@ -266,6 +282,30 @@ class RowComposer {
   size_t next_ = 0;
 };
 
+constexpr int64_t kStreamedShowBytes = int64_t(4) << 20;
+
+// CopyRow with stores that bypass the cache (the caller fences after the last row).
+static void StreamRow(uint32_t* d, const uint32_t* s, int n) {
+#if defined(__SSE2__)
+  int i = 0;
+  // Plain stores up to the first 16-byte boundary of the destination.
+  for (; i < n && (reinterpret_cast<uintptr_t>(d + i) & 15) != 0; ++i) d[i] = s[i];
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 8));
+    const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 12));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(d + i), a);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(d + i + 4), b);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(d + i + 8), c);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(d + i + 12), e);
+  }
+  CopyRow(d + i, s + i, n - i);
+#else
+  CopyRow(d, s, n);
+#endif
+}
+
 static void CopyPiecesByRows(const PixelView& surface, std::vector<ClippedPiece>& pieces) {
   RowComposer composer(pieces);
   for (int y = composer.top(); y < composer.bottom(); ++y) composer.Row(surface.row(y), y);
@@ -280,11 +320,20 @@ static void CopyPiecesAndShow(const PixelView& surface, std::vector<ClippedPiece
   const int bottom = pieces.empty() ? shown.top : composer.bottom();
   const int first = std::min(top, int(shown.top)), last = std::max(bottom, int(shown.bottom));
   const int w = shown.right - shown.left;
+  // A shown frame larger than the cache goes past it to the screen: nothing during the frames
+  // reads the screen back, and a store that bypasses the cache need not fetch the line first.
+  const bool stream = int64_t(w) * (shown.bottom - shown.top) * 4 >= kStreamedShowBytes;
   for (int y = first; y < last; ++y) {
     uint32_t* row = surface.row(y);
     if (y >= top && y < bottom) composer.Row(row, y);
-    if (y >= shown.top && y < shown.bottom) CopyRow(screen.row(y - shiftY) + shown.left - shiftX, row + shown.left, w);
+    if (y >= shown.top && y < shown.bottom) {
+      uint32_t* out = screen.row(y - shiftY) + shown.left - shiftX;
+      stream ? StreamRow(out, row + shown.left, w) : CopyRow(out, row + shown.left, w);
+    }
   }
+#if defined(__SSE2__)
+  if (stream) _mm_sfence();
+#endif
 }
 
 }  // namespace gdi::detail
@@ -307,6 +356,7 @@ BOOL BitBlt(HDC hdcDest, int x, int y, int width, int height, HDC hdcSrc, int xS
     bool hollow = false;
     uint32_t pattern = BrushPixel(*dst, &hollow);
     if (hollow && (op == Rop::PatCopy || op == Rop::PatInvert)) return 1;
+    if ((op == Rop::Black || op == Rop::White || op == Rop::PatCopy) && !dst->clipped) WillWrite(*dst, d);
     const PixelView surface = SurfaceOf(*dst);
     changed = FillDeviceRect(surface, DrawArea(*dst, surface), d, op, pattern);
   } else {
@@ -315,8 +365,16 @@ BOOL BitBlt(HDC hdcDest, int x, int y, int width, int height, HDC hdcSrc, int xS
     const RECT s = DeviceRect(*src, xSrc, ySrc, width, height);
     if (s.right - s.left != d.right - d.left || s.bottom - s.top != d.bottom - d.top)
       return StretchBlt(hdcDest, x, y, width, height, hdcSrc, xSrc, ySrc, width, height, rop);
+    // The source first: a bitmap copied onto itself is made ready before it is written.
+    const PixelView from = SurfaceOf(*src);
+    if (op == Rop::Copy || op == Rop::NotCopy) {
+      // What the copy writes, clipped to the source as CopyDeviceRect clips it; the clip rectangle
+      // of the destination only ever makes that smaller.
+      const RECT inSource{d.left - s.left, d.top - s.top, d.left - s.left + from.width, d.top - s.top + from.height};
+      if (!dst->clipped) WillWrite(*dst, Intersect(d, inSource));
+    }
     const PixelView surface = SurfaceOf(*dst);
-    changed = CopyDeviceRect(surface, DrawArea(*dst, surface), d, SurfaceOf(*src), s.left, s.top, op);
+    changed = CopyDeviceRect(surface, DrawArea(*dst, surface), d, from, s.left, s.top, op);
   }
   Present(*dst, changed);
   return 1;
@@ -386,6 +444,23 @@ BOOL BitBltPiecesAndShow(HDC hdcDest, const CopyPiece* pieces, int count, const 
   CopyPiecesAndShow(surface, resolved, shownOn, shown, shiftX, shiftY);
   Present(*screen, onScreen);
   return 1;
+}
+
+void PrefetchRect(HDC hdc, int x, int y, int width, int height, bool write) {
+  const DC* dc = FindDC(hdc);
+  if (!dc || S16(width) <= 0 || S16(height) <= 0) return;
+  const PixelView surface = SurfaceOf(*dc);
+  const RECT r = Intersect(DeviceRect(*dc, S16(x), S16(y), S16(width), S16(height)), Bounds(surface));
+  if (IsEmpty(r)) return;
+  for (int row = r.top; row < r.bottom; ++row) {
+    // Every cache line the row's pixels touch, from the line holding the first one.
+    uintptr_t line = reinterpret_cast<uintptr_t>(surface.row(row) + r.left) & ~uintptr_t(63);
+    const uintptr_t last = reinterpret_cast<uintptr_t>(surface.row(row) + r.right - 1);
+    for (; line <= last; line += 64) {
+      const void* p = reinterpret_cast<const void*>(line);
+      write ? __builtin_prefetch(p, 1) : __builtin_prefetch(p);
+    }
+  }
 }
 
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {

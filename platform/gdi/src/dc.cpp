@@ -66,6 +66,14 @@ PixelView SurfaceOf(const DC& dc) {
   return {};
 }
 
+void WillWrite(const DC& dc, const RECT& written) {
+  if (dc.kind != DCKind::Memory) return;
+  Bitmap* b = FindBitmap(dc.bitmap);
+  if (!b || !b->clearPending) return;
+  if (written.left <= 0 && written.top <= 0 && written.right >= b->view.width && written.bottom >= b->view.height)
+    b->clearPending = false;
+}
+
 void Present(const DC& dc, RECT dirty) {
   const PresentHook* hook = nullptr;
   if (dc.kind == DCKind::Surface) hook = &dc.present;

@@ -159,6 +159,10 @@ void Unselect(HGDIOBJ h);
 
 // The pixels a DC draws on (empty view when it draws on nothing).
 PixelView SurfaceOf(const DC& dc);
+// Tells a memory DC's bitmap that a drawing call is about to write every pixel of the device
+// rectangle `written`: when that is the whole bitmap, its pending clear to black is dropped, as
+// nothing could ever see it.
+void WillWrite(const DC& dc, const RECT& written);
 // Calls the DC's present hook, if any, with `dirty` clipped to the surface.
 void Present(const DC& dc, RECT dirty);
 

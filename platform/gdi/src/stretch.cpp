@@ -137,6 +137,20 @@ bool HasAvx2() {
 }
 #endif
 
+// acc[x] = a[x] op b[x] over n pixels: the first two rows of a span in one pass.
+template <bool kAnd>
+void CombineTwoRows(uint32_t* __restrict acc, const uint32_t* __restrict a, const uint32_t* __restrict b, int n) {
+  int x = 0;
+#if defined(__SSE2__)
+  for (; x + 4 <= n; x += 4) {
+    const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+    const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(acc + x), Combine<kAnd>(va, vb));
+  }
+#endif
+  for (; x < n; ++x) acc[x] = Combine<kAnd>(a[x], b[x]);
+}
+
 // pairs[i] = row[i] op row[i + 1] for i < n.
 template <bool kAnd>
 void PairRow(uint32_t* __restrict pairs, const uint32_t* __restrict row, int n) {
@@ -324,8 +338,8 @@ void StretchCombine(const PixelView& dst, int dx, int dy, const SpanMap& mx, con
     const int y0 = my.begin[size_t(ky)], y1 = my.end[size_t(ky)];
     const uint32_t* combined = src.row(y0) + xa;
     if (y1 - y0 > 1) {
-      CopyRow(rows.data(), combined, length);
-      for (int y = y0 + 1; y < y1; ++y) CombineRow<kAnd>(rows.data(), src.row(y) + xa, length);
+      CombineTwoRows<kAnd>(rows.data(), combined, src.row(y0 + 1) + xa, length);
+      for (int y = y0 + 2; y < y1; ++y) CombineRow<kAnd>(rows.data(), src.row(y) + xa, length);
       combined = rows.data();
     }
     uint32_t* out = dst.row(dy + my.first + ky) + dx + mx.first;

@@ -198,5 +198,43 @@ TEST(PatBlt, UsesTheSelectedBrush) {
   DeleteObject(brush);
 }
 
+// A new bitmap reads black until drawn on; a first blit that writes all of it makes the black
+// unnecessary, one that leaves any pixel alone must not. Large bitmaps reuse the buffers of
+// deleted ones, so each case starts from a bitmap of the same size left white.
+TEST(BitBlt, ANewBitmapStaysBlackWhereItsFirstBlitDoesNotReach) {
+  constexpr int kW = 600, kH = 500;  // large enough to come from the buffers kept for reuse
+  struct Case {
+    const char* what;
+    int x, y, w, h;  // the first blit
+    int srcW, srcH;  // its source's size
+    bool clip;       // a clip rectangle on the destination that leaves out the last row
+    DWORD rop;
+    int px, py;      // a pixel that must still read black
+  };
+  const Case cases[] = {
+      {"all but the last column", 0, 0, kW - 1, kH, kW, kH, false, SRCCOPY, kW - 1, 7},
+      {"from a smaller source", 0, 0, kW, kH, kW, kH - 1, false, SRCCOPY, 3, kH - 1},
+      {"inside a clip rectangle", 0, 0, kW, kH, kW, kH, true, SRCCOPY, 3, kH - 1},
+      {"a fill that leaves out the top row", 0, 1, kW, kH, kW, kH, false, WHITENESS, 5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemDC small(c.srcW, c.srcH, RGB(10, 20, 30));
+    {
+      MemDC white(kW, kH, RGB(255, 255, 255));
+    }
+    const HDC dc = CreateCompatibleDC(0);
+    const HBITMAP bitmap = CreateCompatibleBitmap(dc, kW, kH);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    if (c.clip) IntersectClipRect(dc, 0, 0, kW, kH - 1);
+    ASSERT_TRUE(BitBlt(dc, c.x, c.y, c.w, c.h, small.dc, 0, 0, c.rop));
+    EXPECT_EQ(GetPixel(dc, c.px, c.py), RGB(0, 0, 0));
+    EXPECT_NE(GetPixel(dc, 1, 1), RGB(0, 0, 0));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+}
+
 }  // namespace
 }  // namespace gdi

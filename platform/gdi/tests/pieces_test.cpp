@@ -115,5 +115,33 @@ TEST(BitBltPiecesAndShow, ShowsTheComposedFrameWithOriginsAndClipping) {
   }
 }
 
+// A frame of several MiB, shown with stores that bypass the cache, at a place where the screen's
+// rows do not start on a 16-byte boundary and with a width that leaves a tail.
+TEST(BitBltPiecesAndShow, ALargeFrameShowsAsTheBlitsOneByOne) {
+  constexpr int kW = 1101, kH = 1001;
+  MemDC source(kW, kH), batched(kW, kH), single(kW, kH);
+  PixelView from;
+  ASSERT_TRUE(GetDCPixels(source.dc, &from));
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) from.row(y)[x] = 0xFF000000u | uint32_t(x * 2654435761u ^ y * 40503u);
+  const std::vector<CopyPiece> pieces = {{0, 0, kW, kH, source.dc, 0, 0}, {7, 9, 3, kH - 20, source.dc, 500, 3}};
+  std::vector<uint32_t> screens[2];
+  for (int k = 0; k < 2; ++k) {
+    screens[k].assign(size_t(kW + 3) * (kH + 2), 0xFF123456);
+    const PixelView view{screens[k].data(), kW + 3, kH + 2, (kW + 3) * 4};
+    const HDC screen = CreateSurfaceDC(view, {});
+    const ShowRect show{screen, 1, 1, kW - 2, kH, 0, 0};
+    if (k == 0) {
+      BitBltPiecesAndShow(batched.dc, pieces.data(), int(pieces.size()), show);
+    } else {
+      OneByOne(single.dc, pieces);
+      BitBlt(screen, show.x, show.y, show.width, show.height, single.dc, 0, 0, SRCCOPY);
+    }
+    for (uint32_t& p : screens[k]) p &= 0xFFFFFF;
+    DeleteDC(screen);
+  }
+  EXPECT_TRUE(screens[0] == screens[1]);
+}
+
 }  // namespace
 }  // namespace gdi::testing

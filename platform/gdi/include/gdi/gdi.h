@@ -94,6 +94,10 @@ struct ShowRect {
   int x, y, width, height, xSrc, ySrc;
 };
 BOOL BitBltPiecesAndShow(HDC hdcDest, const CopyPiece* pieces, int count, const ShowRect& show);
+// A hint, no drawing: asks the cache for the rows of (x, y, width, height) on the DC's surface
+// that a blit is about to read (write false) or write (write true), so that an animation that
+// knows its next rectangle early overlaps the fetches with the work of the current one.
+void PrefetchRect(HDC hdc, int x, int y, int width, int height, bool write);
 // Scales a pixel buffer (e.g. a decoded picture; a negative stride reads it bottom-up) onto
 // the DC, like StretchDIBits, in the DC's stretch mode.
 int StretchPixels(HDC hdcDest, int x, int y, int width, int height, const PixelView& src,
