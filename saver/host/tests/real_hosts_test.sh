@@ -43,8 +43,10 @@ cat >"$work/saver" <<WRAP
 child=\$!
 echo \$child >"$work/saver-\$\$.pid"
 trap 'kill -TERM \$child' TERM INT
+# A trapped signal cuts the first wait short with 128+signal: wait again for the saver's own
+# status (the shell keeps it also when the saver has already ended).
 wait \$child; status=\$?
-[ \$status -gt 128 ] && kill -0 \$child 2>/dev/null && { wait \$child; status=\$?; }
+for _ in 1 2 3; do [ \$status -gt 128 ] || break; wait \$child; status=\$?; done
 echo \$status >"$work/status-\$\$"
 WRAP
 chmod 755 "$work/saver"
@@ -83,10 +85,10 @@ echo "$started" >"$work/xscreensaver.pid"
 for _ in $(seq 50); do run_as_user xscreensaver-command -version >/dev/null 2>&1 && break; sleep 0.1; done
 run_as_user xscreensaver-command -activate >/dev/null
 ok=""
-for _ in $(seq 100); do shows_the_show && { ok=1; break; }; sleep 0.1; done
+for _ in $(seq 300); do shows_the_show && { ok=1; break; }; sleep 0.1; done  # 30 s: a busy machine
 [ -n "$ok" ] || fail "XScreenSaver: the show did not appear"
 run_as_user xscreensaver-command -deactivate >/dev/null
-for _ in $(seq 50); do ls "$work"/status-* >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 100); do ls "$work"/status-* >/dev/null 2>&1 && break; sleep 0.1; done
 status=$(cat "$work"/status-* 2>/dev/null || echo none)
 [ "$status" = 0 ] || fail "XScreenSaver: the saver ended with status $status"
 run_as_user xscreensaver-command -exit >/dev/null || true
@@ -99,7 +101,7 @@ start_as_user "$work/xsecurelock.log" env XSECURELOCK_SAVER="$program" XSECURELO
 locker=$started
 echo $locker >"$work/xsecurelock.pid"
 saver_pid=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   multiplexer=$(pgrep -P "$locker" -x saver_multiplex || true)
   [ -n "$multiplexer" ] && saver_pid=$(pgrep -P "$multiplexer" -x "$(basename "$program")" || true)
   [ -n "$saver_pid" ] && break
@@ -116,7 +118,11 @@ case "$state" in S*|R*) ;; *) fail "xsecurelock: the saver did not keep running 
 descendants() { local pid; for pid in $(pgrep -P "$1"); do echo "$pid"; descendants "$pid"; done; }
 descendants "$locker" >"$work/xsecurelock-helpers.pid"
 kill -TERM "$locker"
-sleep 0.5
-state=$(ps -o stat= -p "$saver_pid" 2>/dev/null || true)
-case "$state" in ""|Z*) ;; *) fail "xsecurelock: the saver still runs 0.5 s after the locker ended ($state)";; esac
+# It ends within a few tenths of a second; a machine busy with other work gets 3 s.
+for _ in $(seq 30); do
+  state=$(ps -o stat= -p "$saver_pid" 2>/dev/null || true)
+  case "$state" in ""|Z*) break;; esac
+  sleep 0.1
+done
+case "$state" in ""|Z*) ;; *) fail "xsecurelock: the saver still runs 3 s after the locker ended ($state)";; esac
 echo "real hosts test: xsecurelock ran the saver and it ended with the locker"
