@@ -94,7 +94,58 @@ double CpuSeconds(const rusage& u) {
   return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-double g_childCpu = 0;  // the last djpeg's user + system time
+double g_childCpu = 0;  // the last child's user + system time
+
+// Runs `arguments` (the program found on PATH or by its path) to its end; its wall seconds, and
+// its processor time in g_childCpu. Negative when it could not run or failed.
+double RunProcess(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  g_childCpu = CpuSeconds(usage);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The whole tool against the whole djpeg, each writing its file, in turns (A B A B ...): the
+// median of the per-round ratios of wall and processor time.
+void BenchWholeProcess(const std::filesystem::path& big, const std::filesystem::path& scratch) {
+#ifdef LUMI_PICTURE_DECODE
+  const std::vector<std::string> ours = {LUMI_PICTURE_DECODE, big.string(), (scratch / "ours.ppm").string()};
+  const std::vector<std::string> theirs = {"djpeg", "-bmp", "-outfile", (scratch / "djpeg.bmp").string(), big.string()};
+  if (RunProcess(ours) < 0 || RunProcess(theirs) < 0) {
+    std::printf("  whole process: picture-decode or djpeg -bmp did not run; skipped\n");
+    return;
+  }
+  std::vector<double> wall, cpu, oursWall, theirWall;
+  for (int round = 0; round < std::max(g_rounds, 5); ++round) {
+    const double a = RunProcess(ours), aCpu = g_childCpu;
+    const double b = RunProcess(theirs), bCpu = g_childCpu;
+    oursWall.push_back(a);
+    theirWall.push_back(b);
+    wall.push_back(a / b);
+    cpu.push_back(aCpu / bCpu);
+  }
+  const double ratio = Median(wall);
+  std::printf("  whole process: picture-decode %7.1f ms   djpeg -bmp %7.1f ms (each writing its file)   ratio %.3f "
+              "(cpu %.3f)   goal <= 1.00: %s\n",
+              Median(oursWall) * 1e3, Median(theirWall) * 1e3, ratio, Median(cpu), ratio <= 1.0 ? "PASS" : "not met");
+#else
+  (void)big;
+  (void)scratch;
+#endif
+}
 
 bool RunDjpeg(const std::filesystem::path& file) {
   const std::string input = file.string();
@@ -163,10 +214,11 @@ void BenchJpeg(const std::filesystem::path& scratch) {
   });
   djpegCpu -= startCpu;
   std::printf("JPEG 4000x3000 (%.1f MB file)\n", double(std::filesystem::file_size(big)) / 1e6);
-  std::printf("  wall: DecodeFile %7.1f ms   djpeg %7.1f ms (process start %.1f ms taken off)   ratio %.3f (goal <= 1.10)\n",
+  std::printf("  wall: DecodeFile %7.1f ms   djpeg %7.1f ms (process start %.1f ms taken off)   ratio %.3f\n",
               ours * 1e3, djpeg * 1e3, start * 1e3, ours / djpeg);
   std::printf("  cpu:  DecodeFile %7.1f ms   djpeg %7.1f ms (process start %.1f ms taken off)   ratio %.3f\n",
               oursCpu * 1e3, djpegCpu * 1e3, startCpu * 1e3, oursCpu / djpegCpu);
+  BenchWholeProcess(big, scratch);
   const double header = BestSeconds([&] { picture::ReadPictureInfo(big); });
   std::printf("  header only (--info): ReadPictureInfo %7.3f ms   DecodeFile %7.1f ms   ratio %.4f\n", header * 1e3,
               ours * 1e3, header / ours);

@@ -31,15 +31,17 @@ bool WritePpm(const picture::Image& image, const std::string& path) {
   std::ofstream out(path, std::ios::binary);
   if (!out) return false;
   out << "P6\n" << image.width << ' ' << image.height << "\n255\n";
-  std::vector<char> row(std::size_t(image.width) * 3);
+  // One spare byte: each pixel is stored as four bytes (red, green, blue, then one the next
+  // pixel overwrites), which the compiler turns into one byte swap and one store per pixel.
+  std::vector<char> row(std::size_t(image.width) * 3 + 1);
   for (int y = 0; y < image.height; ++y) {
     const uint32_t* p = image.row(y);
-    for (int x = 0; x < image.width; ++x) {
-      row[std::size_t(x) * 3 + 0] = char(p[x] >> 16);
-      row[std::size_t(x) * 3 + 1] = char(p[x] >> 8);
-      row[std::size_t(x) * 3 + 2] = char(p[x]);
+    char* to = row.data();
+    for (int x = 0; x < image.width; ++x, to += 3) {
+      const uint32_t rgb = __builtin_bswap32(p[x]) >> 8;  // 0x..RRGGBB -> bytes RR GG BB 00
+      std::memcpy(to, &rgb, 4);
     }
-    out.write(row.data(), std::streamsize(row.size()));
+    out.write(row.data(), std::streamsize(row.size() - 1));
   }
   return bool(out.flush());
 }

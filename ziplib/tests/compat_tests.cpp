@@ -12,15 +12,15 @@ using namespace korvex_test;
 
 namespace {
 
-ZipEntrySpec Entry(const std::string& name, std::vector<uint8_t> data, uint16_t method = 8) {
-  ZipEntrySpec e;
+ZipEntryLayout Entry(const std::string& name, std::vector<uint8_t> data, uint16_t method = 8) {
+  ZipEntryLayout e;
   e.name = name;
   e.data = std::move(data);
   e.method = method;
   return e;
 }
 
-std::vector<ZipEntrySpec> SampleEntries() {
+std::vector<ZipEntryLayout> SampleEntries() {
   return {Entry("docs/a.txt", SampleBytes(70000, 1)), Entry("b.bin", SampleBytes(3000, 2), 0),
           Entry("empty.txt", {}), Entry("docs/c.txt", SampleBytes(200, 3))};
 }
@@ -66,7 +66,7 @@ TEST_F(Compat, DataDescriptorsInEveryForm) {
   for (Descriptor d : {Descriptor::Signed, Descriptor::Bare, Descriptor::Zip64}) {
     ZipLayout layout;
     layout.entries = {Entry("mimetype", {'o', 'd', 't'}, 0)};
-    for (ZipEntrySpec e : SampleEntries()) {
+    for (ZipEntryLayout e : SampleEntries()) {
       e.descriptor = d;
       layout.entries.push_back(e);
     }
@@ -84,7 +84,7 @@ TEST_F(Compat, Zip64RecordsAreReadInFull) {
   ZipLayout layout;
   layout.zip64End = true;
   layout.entries = SampleEntries();
-  for (ZipEntrySpec& e : layout.entries) e.zip64 = true;
+  for (ZipEntryLayout& e : layout.entries) e.zip64 = true;
   std::string zip = Write("zip64.zip", layout);
   ZipEntryRec rec{};
   ASSERT_EQ(GETFIRSTINZIP(zip.c_str(), 0, 0, &rec), 0);
@@ -142,7 +142,7 @@ TEST_F(Compat, FileTimesFromExtraFields) {
 // A symbolic link entry is written as a regular file that holds the link's target.
 TEST_F(Compat, SymlinkEntriesBecomeRegularFiles) {
   ZipLayout layout;
-  ZipEntrySpec link = Entry("link", {'/', 'e', 't', 'c', '/', 'p', 'a', 's', 's', 'w', 'd'}, 0);
+  ZipEntryLayout link = Entry("link", {'/', 'e', 't', 'c', '/', 'p', 'a', 's', 's', 'w', 'd'}, 0);
   link.host = 3;
   link.externalAttributes = 0120777u << 16;
   layout.entries = {link};

@@ -12,8 +12,8 @@ namespace {
 
 std::vector<uint8_t> Data(const std::string& text) { return {text.begin(), text.end()}; }
 
-ZipEntrySpec Entry(const std::string& name, std::vector<uint8_t> data, uint16_t method = 8) {
-  ZipEntrySpec e;
+ZipEntryLayout Entry(const std::string& name, std::vector<uint8_t> data, uint16_t method = 8) {
+  ZipEntryLayout e;
   e.name = name;
   e.data = std::move(data);
   e.method = method;
@@ -93,13 +93,13 @@ TEST_F(Hostile, OverlappingEntriesAreRefusedBeforeWriting) {
   ZipLayout shared;
   shared.entries = {Entry("first.bin", zeros)};
   for (int i = 0; i < 5; ++i) {
-    ZipEntrySpec alias = Entry("first.bin", zeros);
+    ZipEntryLayout alias = Entry("first.bin", zeros);
     alias.name = "copy" + std::to_string(i) + ".bin";
     alias.sharesHeaderAt = 0;
     shared.entries.push_back(alias);
   }
   // The alias names differ from the local header's name, which changes nothing here.
-  ZipEntrySpec inner = Entry("inner.bin", zeros);
+  ZipEntryLayout inner = Entry("inner.bin", zeros);
   std::vector<uint8_t> innerRecord = LocalRecord(inner);
   ZipLayout quoted;
   quoted.entries = {Entry("outer.bin", innerRecord, 0), inner};
@@ -136,13 +136,13 @@ TEST_F(Hostile, DeclaredSizeIsEnforced) {
   for (const Case& c : {Case{"local header", Descriptor::None, false}, Case{"directory", Descriptor::Signed, false},
                         Case{"zip64", Descriptor::None, true}}) {
     ZipLayout layout;
-    ZipEntrySpec bomb = Entry("bomb.bin", zeros);
+    ZipEntryLayout bomb = Entry("bomb.bin", zeros);
     bomb.declaredSize = 10;
     bomb.descriptor = c.descriptor;
     bomb.zip64 = c.zip64;
     layout.entries = {bomb};
     std::string zip = Write("bomb.zip", layout);
-    ZipEntrySpec stored = Entry("stored.bin", Data(std::string(5000, 's')), 0);
+    ZipEntryLayout stored = Entry("stored.bin", Data(std::string(5000, 's')), 0);
     stored.declaredSize = 100;
     ZipLayout storedSpec;
     storedSpec.entries = {stored};

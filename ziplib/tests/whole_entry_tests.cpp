@@ -15,8 +15,8 @@ using namespace korvex_test;
 
 namespace {
 
-ZipEntrySpec Entry(std::vector<uint8_t> data) {
-  ZipEntrySpec e;
+ZipEntryLayout Entry(std::vector<uint8_t> data) {
+  ZipEntryLayout e;
   e.name = "entry.bin";
   e.data = std::move(data);
   return e;
@@ -42,21 +42,21 @@ TEST(WholeEntryTest, AnswersAsExtractionDoes) {
   std::vector<uint8_t> text = SampleBytes(300000, 7);
   struct Case {
     const char* what;
-    ZipEntrySpec entry;
+    ZipEntryLayout entry;
     int16_t expected;
   };
-  ZipEntrySpec big = Entry(SampleBytes((16 << 20) + 5000, 8));  // past the whole-buffer limit
-  ZipEntrySpec bomb = Entry(std::vector<uint8_t>(3 << 20, 0));
+  ZipEntryLayout big = Entry(SampleBytes((16 << 20) + 5000, 8));  // past the whole-buffer limit
+  ZipEntryLayout bomb = Entry(std::vector<uint8_t>(3 << 20, 0));
   bomb.declaredSize = 10;
-  ZipEntrySpec bombInDirectory = bomb;
+  ZipEntryLayout bombInDirectory = bomb;
   bombInDirectory.descriptor = Descriptor::Signed;
-  ZipEntrySpec oneShort = Entry(text);
+  ZipEntryLayout oneShort = Entry(text);
   oneShort.declaredSize = static_cast<uint32_t>(text.size() - 1);
-  ZipEntrySpec roomLeft = Entry(text);  // the data ends before the size given; the CRC is right
+  ZipEntryLayout roomLeft = Entry(text);  // the data ends before the size given; the CRC is right
   roomLeft.declaredSize = static_cast<uint32_t>(text.size() + 100);
-  ZipEntrySpec described = Entry(text);
+  ZipEntryLayout described = Entry(text);
   described.descriptor = Descriptor::Signed;
-  ZipEntrySpec zip64 = Entry(text);
+  ZipEntryLayout zip64 = Entry(text);
   zip64.zip64 = true;
   std::vector<Case> cases = {
       {"text", Entry(text), 0},
@@ -84,8 +84,8 @@ TEST(WholeEntryTest, AnswersAsExtractionDoes) {
 // A wrong CRC, and a stream that breaks off, are found by the test as by the extraction.
 TEST(WholeEntryTest, DamageIsFoundAsExtractionFindsIt) {
   std::vector<uint8_t> text = SampleBytes(100000, 9);
-  ZipEntrySpec spec = Entry(text);
-  std::vector<uint8_t> deflated = CompressedData(spec);
+  ZipEntryLayout entry = Entry(text);
+  std::vector<uint8_t> deflated = CompressedData(entry);
   uint32_t crc = static_cast<uint32_t>(crc32(0, text.data(), static_cast<uInt>(text.size())));
   uint32_t size = static_cast<uint32_t>(text.size());
   std::vector<uint8_t> cut(deflated.begin(), deflated.begin() + static_cast<std::ptrdiff_t>(deflated.size() / 2));

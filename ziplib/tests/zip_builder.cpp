@@ -43,7 +43,7 @@ struct Sizes {
   uint64_t compressed, uncompressed;
 };
 
-Sizes SizesOf(const ZipEntrySpec& e, const std::vector<uint8_t>& packed) {
+Sizes SizesOf(const ZipEntryLayout& e, const std::vector<uint8_t>& packed) {
   return {Crc(e.data), packed.size(), e.declaredSize ? *e.declaredSize : e.data.size()};
 }
 
@@ -57,7 +57,7 @@ std::vector<uint8_t> Zip64Extra(const Sizes& s, std::optional<uint64_t> offset) 
   return x;
 }
 
-std::vector<uint8_t> LocalRecordWith(const ZipEntrySpec& e, const std::vector<uint8_t>& packed) {
+std::vector<uint8_t> LocalRecordWith(const ZipEntryLayout& e, const std::vector<uint8_t>& packed) {
   Sizes s = SizesOf(e, packed);
   bool deferred = e.descriptor != Descriptor::None;
   std::vector<uint8_t> extra = e.zip64 ? Zip64Extra(s, std::nullopt) : std::vector<uint8_t>{};
@@ -88,7 +88,7 @@ std::vector<uint8_t> LocalRecordWith(const ZipEntrySpec& e, const std::vector<ui
   return out;
 }
 
-std::vector<uint8_t> CentralRecord(const ZipEntrySpec& e, const std::vector<uint8_t>& packed, uint64_t offset) {
+std::vector<uint8_t> CentralRecord(const ZipEntryLayout& e, const std::vector<uint8_t>& packed, uint64_t offset) {
   Sizes s = SizesOf(e, packed);
   std::vector<uint8_t> extra = e.zip64 ? Zip64Extra(s, offset) : std::vector<uint8_t>{};
   Append(extra, e.centralExtra);
@@ -116,16 +116,16 @@ std::vector<uint8_t> CentralRecord(const ZipEntrySpec& e, const std::vector<uint
 
 }  // namespace
 
-std::vector<uint8_t> CompressedData(const ZipEntrySpec& entry) {
+std::vector<uint8_t> CompressedData(const ZipEntryLayout& entry) {
   return entry.method == 8 ? RawDeflate(entry.data) : entry.data;
 }
 
-std::vector<uint8_t> LocalRecord(const ZipEntrySpec& entry) { return LocalRecordWith(entry, CompressedData(entry)); }
+std::vector<uint8_t> LocalRecord(const ZipEntryLayout& entry) { return LocalRecordWith(entry, CompressedData(entry)); }
 
 std::vector<uint8_t> BuildZip(const ZipLayout& layout) {
   std::vector<uint8_t> archive;
   std::vector<uint8_t> central;
-  for (const ZipEntrySpec& e : layout.entries) {
+  for (const ZipEntryLayout& e : layout.entries) {
     std::vector<uint8_t> packed = CompressedData(e);
     uint64_t offset = e.sharesHeaderAt ? *e.sharesHeaderAt : archive.size();
     if (!e.sharesHeaderAt) Append(archive, LocalRecordWith(e, packed));

@@ -11,7 +11,7 @@ namespace korvex_test {
 
 enum class Descriptor { None, Signed, Bare, Zip64 };
 
-struct ZipEntrySpec {
+struct ZipEntryLayout {
   std::string name;            // the stored bytes, NULs included
   std::vector<uint8_t> data;   // uncompressed
   uint16_t method = 8;         // 0 stored or 8 deflated (by zlib)
@@ -29,15 +29,15 @@ struct ZipEntrySpec {
 
 struct ZipLayout {
   std::vector<uint8_t> prefix;  // bytes in front; the stored offsets do not count them
-  std::vector<ZipEntrySpec> entries;
+  std::vector<ZipEntryLayout> entries;
   bool zip64End = false;        // ZIP64 end record and locator, placeholders in the classic record
 };
 
 std::vector<uint8_t> BuildZip(const ZipLayout& layout);
 // The compressed data of an entry as BuildZip stores it.
-std::vector<uint8_t> CompressedData(const ZipEntrySpec& entry);
+std::vector<uint8_t> CompressedData(const ZipEntryLayout& entry);
 // The local header, data and descriptor of an entry, as they appear in an archive.
-std::vector<uint8_t> LocalRecord(const ZipEntrySpec& entry);
+std::vector<uint8_t> LocalRecord(const ZipEntryLayout& entry);
 
 // Extra fields: the extended timestamp (central form: modification time only; local form: the
 // modification and access times) and Info-ZIP's older Unix field (access and modification times).

@@ -230,8 +230,8 @@ namespace {
 
 std::vector<uint8_t> Data(const std::string& text) { return {text.begin(), text.end()}; }
 
-ZipEntrySpec Entry(const std::string& name, std::vector<uint8_t> data, uint16_t method = 8) {
-  ZipEntrySpec e;
+ZipEntryLayout Entry(const std::string& name, std::vector<uint8_t> data, uint16_t method = 8) {
+  ZipEntryLayout e;
   e.name = name;
   e.data = std::move(data);
   e.method = method;
@@ -674,7 +674,7 @@ TEST(ThreadsCli, SameTreeAndOutputAsTheSerialRun) {
   ASSERT_EQ(RunShell("cd " + Quote(src.Str()) + " && zip -qr " + Quote(made) + " ."), 0);
 
   ZipLayout layout;
-  ZipEntrySpec damaged = Entry("k/damaged.txt", SampleBytes(20000, 3));
+  ZipEntryLayout damaged = Entry("k/damaged.txt", SampleBytes(20000, 3));
   std::vector<uint8_t> tail = LocalRecord(damaged);
   layout.entries = {Entry("k/twice.txt", Data("first")), Entry("k/a.txt", SampleBytes(50000, 1)),
                   damaged, Entry("k/twice.txt", Data("second"), 0), Entry("k/b.txt", SampleBytes(9000, 2))};
