@@ -56,6 +56,8 @@ void StretchPoint(const PixelView& dst, int dx, int dy, const SpanMap& mx, const
                   const PixelView& src, Rop rop) {
   const int n = mx.last - mx.first;
   const int* xmap = mx.begin.data();
+  bool contiguous = true;  // 1:1 across: whole rows are copied
+  for (int kx = 1; kx < n && contiguous; ++kx) contiguous = xmap[kx] == xmap[kx - 1] + 1;
   std::vector<uint32_t> line(static_cast<size_t>(n));
   int previousY = -1;
   const uint32_t* previous = nullptr;
@@ -68,7 +70,10 @@ void StretchPoint(const PixelView& dst, int dx, int dy, const SpanMap& mx, const
     }
     const uint32_t* in = src.row(y);
     uint32_t* target = rop == Rop::Copy ? out : line.data();
-    for (int kx = 0; kx < n; ++kx) target[kx] = in[xmap[kx]];
+    if (contiguous)
+      CopyRow(target, in + xmap[0], n);
+    else
+      for (int kx = 0; kx < n; ++kx) target[kx] = in[xmap[kx]];
     if (rop != Rop::Copy) ApplyRow(rop, out, line.data(), n);
     previousY = y, previous = out;
   }

@@ -1,6 +1,7 @@
-// The AND and OR shrinks on rows wide enough for the vector kernels, against a pixel-by-pixel
-// model of the spans, over random geometries: every span length from 1 to beyond 8, spans cut
-// by either surface, a source axis left 1:1 or enlarged, and an operation other than a copy.
+// The AND and OR shrinks on rows wide enough for the vector kernels, and point sampling with its
+// whole-row copies where an axis is 1:1, against a pixel-by-pixel model of the spans, over random
+// geometries: every span length from 1 to beyond 8, spans cut by either surface, a source axis
+// left 1:1 or enlarged, and an operation other than a copy.
 #include "fixture.h"
 
 #include <gdi/surface.h>
@@ -29,8 +30,9 @@ uint32_t Expected(const PixelView& src, const Geometry& g, int mode, int x, int 
   uint32_t v = mode == BLACKONWHITE ? 0xFFFFFFFF : 0;
   for (int sy = std::max(y0, 0); sy < std::min(y1, src.height); ++sy)
     for (int sx = std::max(x0, 0); sx < std::min(x1, src.width); ++sx) {
+      if (mode == COLORONCOLOR && any) continue;  // the first pixel inside the source
       any = true;
-      v = mode == BLACKONWHITE ? v & src.row(sy)[sx] : v | src.row(sy)[sx];
+      v = mode == COLORONCOLOR ? src.row(sy)[sx] : mode == BLACKONWHITE ? v & src.row(sy)[sx] : v | src.row(sy)[sx];
     }
   if (!any) return old;
   v |= 0xFF000000;
@@ -65,7 +67,7 @@ TEST(StretchBltCombine, WideShrinksMatchTheSpanModel) {
     g.rop = i % 5 == 4 ? SRCINVERT : SRCCOPY;
     cases.push_back(g);
   }
-  for (int mode : {BLACKONWHITE, WHITEONBLACK}) {
+  for (int mode : {BLACKONWHITE, WHITEONBLACK, COLORONCOLOR}) {
     SetStretchBltMode(dst.dc, mode);
     for (const Geometry& g : cases) {
       for (int y = 0; y < dh; ++y)
