@@ -140,6 +140,62 @@ bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
 }
+
+__attribute__((target("avx2"))) inline __m256i Load8(const uint32_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+template <bool kAnd>
+__attribute__((target("avx2"))) inline __m256i Combine8(__m256i a, __m256i b) {
+  return kAnd ? _mm256_and_si256(a, b) : _mm256_or_si256(a, b);
+}
+
+inline const uint32_t* RowBelow(const uint32_t* row, std::ptrdiff_t stride, int down) {
+  return reinterpret_cast<const uint32_t*>(reinterpret_cast<const char*>(row) + stride * down);
+}
+
+// acc[x] = (fresh ? rows[0][x] : acc[x] op rows[0][x]) op rows[1][x] ... op rows[count - 1][x]
+// over n pixels, the rows `stride` bytes apart: 32 pixels at a time held in registers down the
+// rows, so the accumulator is loaded and stored once per group instead of once per row.
+template <bool kAnd>
+__attribute__((target("avx2"))) void ReduceGroupAvx2(uint32_t* acc, const uint32_t* first, std::ptrdiff_t stride,
+                                                    int count, int n, bool fresh) {
+  int x = 0;
+  for (; x + 32 <= n; x += 32) {
+    const uint32_t* r = first + x;
+    __m256i a0 = Load8(r), a1 = Load8(r + 8), a2 = Load8(r + 16), a3 = Load8(r + 24);
+    for (int y = 1; y < count; ++y) {
+      r = RowBelow(r, stride, 1);
+      a0 = Combine8<kAnd>(a0, Load8(r)), a1 = Combine8<kAnd>(a1, Load8(r + 8));
+      a2 = Combine8<kAnd>(a2, Load8(r + 16)), a3 = Combine8<kAnd>(a3, Load8(r + 24));
+    }
+    uint32_t* out = acc + x;
+    if (!fresh) {
+      a0 = Combine8<kAnd>(a0, Load8(out)), a1 = Combine8<kAnd>(a1, Load8(out + 8));
+      a2 = Combine8<kAnd>(a2, Load8(out + 16)), a3 = Combine8<kAnd>(a3, Load8(out + 24));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), a0);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8), a1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16), a2);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 24), a3);
+  }
+  for (; x < n; ++x) {
+    const uint32_t* r = first + x;
+    uint32_t v = fresh ? *r : Combine<kAnd>(acc[x], *r);
+    for (int y = 1; y < count; ++y) r = RowBelow(r, stride, 1), v = Combine<kAnd>(v, *r);
+    acc[x] = v;
+  }
+}
+
+// acc[x] = rows[0][x] op ... op rows[count - 1][x], in groups of rows few enough for the
+// prefetcher to follow each of them.
+template <bool kAnd>
+__attribute__((target("avx2"))) void ReduceRowsAvx2(uint32_t* acc, const uint32_t* first, std::ptrdiff_t stride,
+                                                   int count, int n) {
+  constexpr int kGroup = 8;
+  for (int y = 0; y < count; y += kGroup)
+    ReduceGroupAvx2<kAnd>(acc, RowBelow(first, stride, y), stride, std::min(kGroup, count - y), n, y == 0);
+}
 #endif
 
 // acc[x] = a[x] op b[x] over n pixels: the first two rows of a span in one pass.
@@ -168,6 +224,19 @@ void PairRow(uint32_t* __restrict pairs, const uint32_t* __restrict row, int n) 
   }
 #endif
   for (; x < n; ++x) pairs[x] = Combine<kAnd>(row[x], row[x + 1]);
+}
+
+// acc[x] = the AND (or OR) of the `count` rows from `first` down, `stride` bytes apart.
+template <bool kAnd>
+void ReduceRows(uint32_t* __restrict acc, const uint32_t* first, std::ptrdiff_t stride, int count, int n) {
+#if defined(LUMI_GDI_AVX2_KERNELS)
+  if (HasAvx2()) return ReduceRowsAvx2<kAnd>(acc, first, stride, count, n);
+#endif
+  const auto below = [&](int y) {
+    return reinterpret_cast<const uint32_t*>(reinterpret_cast<const char*>(first) + stride * y);
+  };
+  CombineTwoRows<kAnd>(acc, first, below(1), n);
+  for (int y = 2; y < count; ++y) CombineRow<kAnd>(acc, below(y), n);
 }
 
 // Makes the destination pixels of one row from the row of combined source pixels, each the AND
@@ -343,8 +412,7 @@ void StretchCombine(const PixelView& dst, int dx, int dy, const SpanMap& mx, con
     const int y0 = my.begin[size_t(ky)], y1 = my.end[size_t(ky)];
     const uint32_t* combined = src.row(y0) + xa;
     if (y1 - y0 > 1) {
-      CombineTwoRows<kAnd>(rows.data(), combined, src.row(y0 + 1) + xa, length);
-      for (int y = y0 + 2; y < y1; ++y) CombineRow<kAnd>(rows.data(), src.row(y) + xa, length);
+      ReduceRows<kAnd>(rows.data(), combined, src.stride, y1 - y0, length);
       combined = rows.data();
     }
     uint32_t* out = dst.row(dy + my.first + ky) + dx + mx.first;
