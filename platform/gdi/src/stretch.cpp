@@ -117,15 +117,22 @@ __attribute__((target("avx2"))) inline __m256i Pick16Avx2(__m256i lo, __m256i hi
 // Eight destination pixels at a time, each `a op b` of two pixels picked from a window of 16
 // consecutive pixels at row + start[q]; `first` and `last` hold the picks, 8 per block, relative
 // to the window. Built for AVX2 and used only where the processor has it.
-template <bool kAnd>
+// With kPairs the window holds the pairs row[i] op row[i + 1], made here from 17 pixels.
+template <bool kAnd, bool kPairs>
 __attribute__((target("avx2"))) void PickBlocksAvx2(uint32_t* out, const uint32_t* row, const int* start,
                                                    const int32_t* first, const int32_t* last, int blocks,
                                                    int perBlock) {
   const __m256i alpha = _mm256_set1_epi32(int(0xFF000000));
   for (int q = 0; q < blocks; ++q) {
     const uint32_t* w = row + start[q];
-    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w));
-    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 8));
+    __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w));
+    __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 8));
+    if (kPairs) {
+      const __m256i lo1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 1));
+      const __m256i hi1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 9));
+      lo = kAnd ? _mm256_and_si256(lo, lo1) : _mm256_or_si256(lo, lo1);
+      hi = kAnd ? _mm256_and_si256(hi, hi1) : _mm256_or_si256(hi, hi1);
+    }
     const __m256i a = Pick16Avx2(lo, hi, first + 8 * q), b = Pick16Avx2(lo, hi, last + 8 * q);
     const __m256i v = _mm256_or_si256(kAnd ? _mm256_and_si256(a, b) : _mm256_or_si256(a, b), alpha);
     if (perBlock == 8) {
@@ -290,11 +297,18 @@ class SpanCombiner {
       case Way::Gather:
         for (int k = 0; k < n_; ++k) out[k] = row[first_[size_t(k)]] | 0xFF000000;
         break;
-      case Way::Ends: Ends<kAnd>(out, row); break;
-      case Way::Pairs:
-        PairRow<kAnd>(pairs, row, rowLength - 1);
-        Ends<kAnd>(out, pairs);
+      case Way::Ends: Ends<kAnd>(out, row, PickBlocks<kAnd, false>(out, row)); break;
+      case Way::Pairs: {
+        // The vector kernel makes its pairs as it goes; the few pixels after its blocks walk.
+        const int made = PickBlocks<kAnd, true>(out, row);
+        if (made > 0) {
+          Walk<kAnd>(out, row, made);
+        } else {
+          PairRow<kAnd>(pairs, row, rowLength - 1);
+          Ends<kAnd>(out, pairs, 0);
+        }
         break;
+      }
       case Way::Quads: Quads<kAnd>(out, row); break;
       case Way::Walk: Walk<kAnd>(out, row); break;
     }
@@ -302,7 +316,7 @@ class SpanCombiner {
 
  private:
   // last_ = span end - window; and for the two-pick ways, the blocks of the vector kernel over
-  // a row of `pickLength` pixels (the row itself, or its pairs).
+  // a row of `pickLength` pixels (the row itself, or the pairs the kernel makes from it).
   void SetLast(int window) {
     for (size_t k = 0; k < ends_.size(); ++k) last_[k] = ends_[k] - window;
 #if defined(LUMI_GDI_AVX2_KERNELS)
@@ -325,11 +339,11 @@ class SpanCombiner {
   }
 
   // The outputs the vector kernel made; the scalar loops do the rest.
-  template <bool kAnd>
+  template <bool kAnd, bool kPairs>
   int PickBlocks(uint32_t* out, const uint32_t* row) const {
 #if defined(LUMI_GDI_AVX2_KERNELS)
     if (!start_.empty()) {
-      PickBlocksAvx2<kAnd>(out, row, start_.data(), blockFirst_.data(), blockLast_.data(), int(start_.size()), perBlock_);
+      PickBlocksAvx2<kAnd, kPairs>(out, row, start_.data(), blockFirst_.data(), blockLast_.data(), int(start_.size()), perBlock_);
       return int(start_.size()) * perBlock_;
     }
 #endif
@@ -349,10 +363,10 @@ class SpanCombiner {
   }
 
   template <bool kAnd>
-  void Ends(uint32_t* out, const uint32_t* row) const {
+  void Ends(uint32_t* out, const uint32_t* row, int from) const {
     const int* first = first_.data();
     const int* last = last_.data();
-    for (int k = PickBlocks<kAnd>(out, row); k < n_; ++k) out[k] = Combine<kAnd>(row[first[k]], row[last[k]]) | 0xFF000000;
+    for (int k = from; k < n_; ++k) out[k] = Combine<kAnd>(row[first[k]], row[last[k]]) | 0xFF000000;
   }
 
 #if defined(__SSE2__)
@@ -378,8 +392,8 @@ class SpanCombiner {
 #endif
 
   template <bool kAnd>
-  void Walk(uint32_t* out, const uint32_t* row) const {
-    for (int k = 0; k < n_; ++k) {
+  void Walk(uint32_t* out, const uint32_t* row, int from = 0) const {
+    for (int k = from; k < n_; ++k) {
       const int end = ends_[size_t(k)];
       int x = first_[size_t(k)];
       uint32_t v = row[x];
