@@ -194,6 +194,37 @@ __attribute__((target("avx2"))) void ReduceGroupAvx2(uint32_t* acc, const uint32
   }
 }
 
+// Spans of 4 or more pixels, eight destination pixels at a time: each 256-bit register holds
+// two spans, k in its low half and k + 4 in its high one, covered by `inner` 4-pixel loads from
+// the span's start and one that ends at its end; both halves are then reduced within themselves
+// and four registers blended into the eight pixels. Returns how many pixels it made.
+template <bool kAnd>
+__attribute__((target("avx2"))) int QuadBlocksAvx2(uint32_t* out, const uint32_t* row, const int* first,
+                                                  const int* last, int n, int inner) {
+  const __m256i alpha = _mm256_set1_epi32(int(0xFF000000));
+  auto two = [row](int a, int b) __attribute__((target("avx2"))) {
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + a))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + b)), 1);
+  };
+  int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    __m256i v[4];
+    for (int j = 0; j < 4; ++j) {
+      const int a = k + j, b = k + j + 4;
+      __m256i x = two(last[a], last[b]);
+      for (int q = 0; q < inner; ++q) x = Combine8<kAnd>(x, two(first[a] + 4 * q, first[b] + 4 * q));
+      x = Combine8<kAnd>(x, _mm256_shuffle_epi32(x, _MM_SHUFFLE(1, 0, 3, 2)));
+      v[j] = Combine8<kAnd>(x, _mm256_shuffle_epi32(x, _MM_SHUFFLE(2, 3, 0, 1)));
+    }
+    __m256i r = _mm256_blend_epi32(v[0], v[1], 0x22);
+    r = _mm256_blend_epi32(r, v[2], 0x44);
+    r = _mm256_blend_epi32(r, v[3], 0x88);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_or_si256(r, alpha));
+  }
+  return k;
+}
+
 // acc[x] = rows[0][x] op ... op rows[count - 1][x], in groups of rows few enough for the
 // prefetcher to follow each of them.
 template <bool kAnd>
@@ -377,7 +408,11 @@ class SpanCombiner {
     const int* first = first_.data();
     const int* last = last_.data();
     const int inner = quads_ - 1;  // loads from the span's start; one more ends at its end
-    for (int k = 0; k < n_; ++k) {
+    int k = 0;
+#if defined(LUMI_GDI_AVX2_KERNELS)
+    if (HasAvx2()) k = QuadBlocksAvx2<kAnd>(out, row, first, last, n_, inner);
+#endif
+    for (; k < n_; ++k) {
       const uint32_t* p = row + first[k];
       __m128i v = Load4(row + last[k]);
       for (int q = 0; q < inner; ++q) v = Combine<kAnd>(v, Load4(p + 4 * q));
