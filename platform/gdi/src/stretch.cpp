@@ -30,10 +30,15 @@ SpanMap MapAxis(int dstStart, int dn, int dstLo, int dstHi, int s0, int sn, int 
   m.begin.resize(size_t(n));
   m.end.resize(size_t(n));
   int keptFirst = -1, keptLast = -1;
+  // j * sn / dn for j = first, first + 1, ... by stepping quotient and remainder.
+  const long long start = (long long)m.first * sn;
+  long long q = start / dn, r = start % dn;
+  const long long stepQ = sn / dn, stepR = sn % dn;
   for (int k = 0; k < n; ++k) {
-    long long j = m.first + k;
-    int b = int(j * sn / dn);
-    int e = sn > dn ? int((j + 1) * sn / dn) : b + 1;
+    int b = int(q);
+    q += stepQ, r += stepR;
+    if (r >= dn) r -= dn, ++q;
+    int e = sn > dn ? int(q) : b + 1;
     b += s0, e += s0;
     b = std::max(b, 0), e = std::min(e, srcLimit);
     m.begin[size_t(k)] = b, m.end[size_t(k)] = e;
