@@ -250,7 +250,8 @@ bool DecodesWhole(const LocalHeader& h, const OutputFile* file) {
 int16_t InflateWhole(ExtractionIo& io, uint64_t size) {
   thread_local WholeEntryBuffer buffer;
   std::size_t produced = 0;
-  int16_t result = InflateInto(io, buffer.Room(static_cast<std::size_t>(size)), static_cast<std::size_t>(size), &produced);
+  uint8_t* room = buffer.Room(static_cast<std::size_t>(size) + kInflateIntoSlack);
+  int16_t result = InflateInto(io, room, static_cast<std::size_t>(size), &produced, kInflateIntoSlack);
   return result == kDecodeWriteFailed ? static_cast<int16_t>(KORVEX_E_BAD_DATA) : result;
 }
 

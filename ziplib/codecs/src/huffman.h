@@ -62,6 +62,22 @@ inline uint32_t NextReversedCode(uint32_t code, unsigned length) {
   return (code & (increment - 1)) + increment;
 }
 
+// counts[len] = how many of the `count` lengths are `len`. Four histograms side by side: runs of
+// one length (the unused symbols' zeros above all) would otherwise wait on the same counter.
+inline void CountLengths(const uint8_t* lengths, unsigned count, unsigned* counts) {
+  unsigned partial[4][kMaxLength + 1] = {};
+  unsigned s = 0;
+  for (; s + 4 <= count; s += 4) {
+    ++partial[0][lengths[s]];
+    ++partial[1][lengths[s + 1]];
+    ++partial[2][lengths[s + 2]];
+    ++partial[3][lengths[s + 3]];
+  }
+  for (; s < count; ++s) ++partial[0][lengths[s]];
+  for (unsigned len = 0; len <= kMaxLength; ++len)
+    counts[len] = partial[0][len] + partial[1][len] + partial[2][len] + partial[3][len];
+}
+
 inline void Replicate(uint32_t* table, uint32_t index, unsigned step, std::size_t size, uint32_t entry) {
   for (std::size_t i = index; i < size; i += step) table[i] = entry;
 }
@@ -72,7 +88,7 @@ template <typename Format>
 Shape BuildTable(const uint8_t* lengths, unsigned count, unsigned maxLength, unsigned primaryBits,
                  const uint32_t* symbolEntry, uint32_t* table, std::size_t capacity) {
   unsigned lengthCount[building::kMaxLength + 1] = {};
-  for (unsigned s = 0; s < count; ++s) ++lengthCount[lengths[s]];
+  building::CountLengths(lengths, count, lengthCount);
   lengthCount[0] = 0;
 
   int left = 1;

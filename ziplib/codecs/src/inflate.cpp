@@ -45,8 +45,9 @@ constexpr unsigned kMaxMatch = 258;
 // the block lands in the slack after it, and moves down when the block is flushed.
 constexpr std::size_t kFastOutputRoom = 1;
 static_assert(ExtractionIo::kWindowSlack >= 272 - 1);
-// A caller's buffer has no slack after it: room for the longest match and the copy's overrun.
+// A caller's buffer without slack after it: room for the longest match and the copy's overrun.
 constexpr std::size_t kFastOutputRoomInPlace = 272;
+static_assert(kInflateIntoSlack >= kFastOutputRoomInPlace);
 // A fast-loop step takes at most 15 + 5 + 15 + 13 bits from the register and ends with one
 // refill, which reads the 8 bytes at the input position: they must be in the block.
 constexpr std::size_t kFastInputMargin = 8;
@@ -389,9 +390,11 @@ class Inflater {
   explicit Inflater(ExtractionIo& io)
       : io_(io), block_(io.BlockStart()), history_(io.Window()), limit_(kWindowSize),
         fastRoom_(kFastOutputRoom) {}
-  // Into `out` of `size` bytes.
-  Inflater(ExtractionIo& io, uint8_t* out, std::size_t size)
-      : io_(io), block_(out), history_(out), limit_(size), fastRoom_(kFastOutputRoomInPlace), inPlace_(true) {}
+  // Into `out` of `size` bytes, and `slack` more that may be overwritten. With enough slack the
+  // fast loop runs up to the last byte; a step that runs past `size` is an overrun.
+  Inflater(ExtractionIo& io, uint8_t* out, std::size_t size, std::size_t slack)
+      : io_(io), block_(out), history_(out), limit_(size),
+        fastRoom_(slack >= kInflateIntoSlack ? 0 : kFastOutputRoomInPlace), inPlace_(true) {}
 
   std::size_t Produced() const { return outPos_; }
 
@@ -541,6 +544,11 @@ class Inflater {
       if (io_.cancel_ || io_.endOfInput_) return io_.cancel_ ? kDecodeCancelled : kDecodeInputEnded;
       if (io_.inEnd_ - io_.inPos_ >= kFastInputMargin && limit_ - outPos_ >= fastRoom_) {
         int16_t result = FastSymbols(codes);
+        if (outPos_ > limit_ && inPlace_) {
+          // Into the slack: the stream holds more than the buffer; what fits is kept.
+          outPos_ = limit_;
+          return kDecodeWriteFailed;
+        }
         if (!inPlace_ && outPos_ >= limit_ && !FlushFullAndCarryOver()) return kDecodeWriteFailed;
         if (result != kKeepGoing) return result;
         continue;
@@ -616,8 +624,8 @@ int16_t Inflate(ExtractionIo& io) { return Inflater(io).Run(); }
 
 void UsePlainInflateLoop(bool plain) { fastLoop = plain ? FastLoopPlain : BestFastLoop(); }
 
-int16_t InflateInto(ExtractionIo& io, uint8_t* out, std::size_t size, std::size_t* produced) {
-  Inflater inflater(io, out, size);
+int16_t InflateInto(ExtractionIo& io, uint8_t* out, std::size_t size, std::size_t* produced, std::size_t slack) {
+  Inflater inflater(io, out, size, slack);
   int16_t result = inflater.Run();
   *produced = inflater.Produced();
   return result;
