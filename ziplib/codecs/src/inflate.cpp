@@ -384,6 +384,15 @@ FastLoopFn BestFastLoop() { return FastLoopPlain; }
 
 std::atomic<FastLoopFn> fastLoop{BestFastLoop()};
 
+// The dynamic tables (some 30 KB) of the last inflate on this thread, kept for the next: a test
+// of many small entries would otherwise allocate and free them for each.
+thread_local std::unique_ptr<Tables> spareTables;
+
+std::unique_ptr<Tables> TakeTables() {
+  if (spareTables) return std::move(spareTables);
+  return std::unique_ptr<Tables>(new Tables);  // filled by Build, so left uninitialised
+}
+
 class Inflater {
  public:
   // Through the window.
@@ -395,6 +404,12 @@ class Inflater {
   Inflater(ExtractionIo& io, uint8_t* out, std::size_t size, std::size_t slack)
       : io_(io), block_(out), history_(out), limit_(size),
         fastRoom_(slack >= kInflateIntoSlack ? 0 : kFastOutputRoomInPlace), inPlace_(true) {}
+
+  ~Inflater() {
+    if (tables_) spareTables = std::move(tables_);
+  }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
 
   std::size_t Produced() const { return outPos_; }
 
@@ -424,7 +439,7 @@ class Inflater {
       case 1:
         return Symbols(FixedCodes());
       case 2: {
-        if (!tables_) tables_.reset(new Tables);  // filled by Build, so left uninitialised
+        if (!tables_) tables_ = TakeTables();
         int16_t result = DynamicHeader();
         if (result != kDecodeOk) return result;
         return Symbols({tables_->litlen, tables_->dist, kNeedLitlenDynamic, kNeedDistDynamic});
