@@ -518,7 +518,7 @@ class Inflater {
     unsigned total = litlenCount + distCount;
     unsigned previous = 0;
     for (unsigned i = 0; i < total;) {
-      uint32_t e = CarefulLookup(io_, tables_->codeLength, kCodeLengthBits, kCodeLengthBits);
+      uint32_t e = CodeLengthSymbol();
       if (e & kExceptional) return kDecodeBadData;
       io_.DropBits(CodeBits(e));
       unsigned symbol = Value(e);
@@ -552,6 +552,15 @@ class Inflater {
                             tables_->dist, kDistCapacity);
     if (dist == Shape::kOversubscribed || dist == Shape::kTooLarge) return kDecodeBadData;
     return kDecodeOk;
+  }
+
+  // The next code-length code's entry. While the block holds two more bytes, the code (7 bits at
+  // most) and its extra bits (7 at most) are taken into the register at once, which no refill can
+  // need; near the block's end, bit by bit as a plain decoder reads them.
+  uint32_t CodeLengthSymbol() {
+    if (io_.inEnd_ - io_.inPos_ < 2) return CarefulLookup(io_, tables_->codeLength, kCodeLengthBits, kCodeLengthBits);
+    io_.NeedBits(2 * kCodeLengthBits);
+    return tables_->codeLength[io_.bitBuffer_ & Mask(kCodeLengthBits)];
   }
 
   int16_t Symbols(const BlockCodes& codes) {
