@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace korvex::huffman {
 
@@ -62,20 +63,30 @@ inline uint32_t NextReversedCode(uint32_t code, unsigned length) {
   return (code & (increment - 1)) + increment;
 }
 
-// counts[len] = how many of the `count` lengths are `len`. Four histograms side by side: runs of
-// one length (the unused symbols' zeros above all) would otherwise wait on the same counter.
+// Calls use(s) for each symbol s with a length other than 0, in order. Unused symbols come in
+// runs (most byte values in text, for one), which are passed over eight at a time.
+template <typename Use>
+[[gnu::always_inline]] inline void ForEachUsed(const uint8_t* lengths, unsigned count, Use use) {
+  unsigned s = 0;
+  for (; s + 8 <= count; s += 8) {
+    uint64_t group;
+    std::memcpy(&group, lengths + s, 8);
+    if (group == 0) continue;
+    for (unsigned k = s; k < s + 8; ++k)
+      if (lengths[k]) use(k);
+  }
+  for (; s < count; ++s)
+    if (lengths[s]) use(s);
+}
+
+// counts[len] = how many of the `count` lengths are `len`, for len >= 1 (counts[0] = 0). Four
+// histograms side by side: a run of one length would otherwise wait on the same counter.
 inline void CountLengths(const uint8_t* lengths, unsigned count, unsigned* counts) {
   unsigned partial[4][kMaxLength + 1] = {};
-  unsigned s = 0;
-  for (; s + 4 <= count; s += 4) {
-    ++partial[0][lengths[s]];
-    ++partial[1][lengths[s + 1]];
-    ++partial[2][lengths[s + 2]];
-    ++partial[3][lengths[s + 3]];
-  }
-  for (; s < count; ++s) ++partial[0][lengths[s]];
+  ForEachUsed(lengths, count, [&](unsigned s) { ++partial[s & 3][lengths[s]]; });
   for (unsigned len = 0; len <= kMaxLength; ++len)
     counts[len] = partial[0][len] + partial[1][len] + partial[2][len] + partial[3][len];
+  counts[0] = 0;
 }
 
 inline void Replicate(uint32_t* table, uint32_t index, unsigned step, std::size_t size, uint32_t entry) {
@@ -89,7 +100,6 @@ Shape BuildTable(const uint8_t* lengths, unsigned count, unsigned maxLength, uns
                  const uint32_t* symbolEntry, uint32_t* table, std::size_t capacity) {
   unsigned lengthCount[building::kMaxLength + 1] = {};
   building::CountLengths(lengths, count, lengthCount);
-  lengthCount[0] = 0;
 
   int left = 1;
   unsigned longest = 0;
@@ -110,8 +120,7 @@ Shape BuildTable(const uint8_t* lengths, unsigned count, unsigned maxLength, uns
   unsigned offset[building::kMaxLength + 2] = {};
   for (unsigned len = 1; len <= maxLength; ++len) offset[len + 1] = offset[len] + lengthCount[len];
   uint16_t sorted[building::kMaxSymbols];
-  for (unsigned s = 0; s < count; ++s)
-    if (lengths[s]) sorted[offset[lengths[s]]++] = static_cast<uint16_t>(s);
+  building::ForEachUsed(lengths, count, [&](unsigned s) { sorted[offset[lengths[s]]++] = static_cast<uint16_t>(s); });
   unsigned used = offset[maxLength];  // after the loop offset[len] is the end of its run
 
   // The primary entries of a complete code are written once each in the first 2^length entries,
