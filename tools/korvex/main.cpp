@@ -267,9 +267,9 @@ int Test(const std::string& archive) {
   for (int16_t r = 0; r == 0 && !cancelled; r = korvex::NextInZip(rec)) {
     ++count;
     const korvex::CentralEntry* e = korvex::CurrentCentralEntry(rec);
-    std::string entry = Escaped(e->name);
     bool folder = !e->name.empty() && e->name.back() == '/';
     const EntryInfo* inspected = count <= info.entries.size() ? &info.entries[count - 1] : nullptr;
+    const std::string entry = inspected != nullptr ? inspected->shownName : Escaped(e->name);
     int16_t result = 0;
     int savedErrno = 0;
     if (inspected != nullptr && inspected->localMethodDiffers) {
