@@ -139,6 +139,8 @@ class ExtractionIo {
   // LastPumpTick first.
   void PumpMessages();
   uint32_t LastPumpTick() const { return lastPumpTick_; }
+  // The queue was emptied and no input block has been read since.
+  bool PumpedSinceRead() const { return pumpedSinceRead_; }
   // The copy of a stored entry (method 0): 0, -2, -3 or -5.
   int16_t CopyStored();
   // After a decode that succeeded on an entry with deferred sizes: drops bits to the next byte
