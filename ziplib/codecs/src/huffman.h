@@ -46,9 +46,12 @@ struct EntryFormat {
 // `symbolEntry[s]` gives symbol s's value and operation (its code bits are filled in).
 // Unused bit patterns get invalid entries. Returns the shape of the code; the table is only
 // usable for kComplete, kIncomplete and kEmpty (an empty code makes every pattern invalid).
+// A decoder that has counted the lengths as it read them passes `lengthCounts` (how many symbols
+// have each length, for lengths 1 to maxLength) and saves counting them again.
 template <typename Format = EntryFormat>
 Shape BuildTable(const uint8_t* lengths, unsigned count, unsigned maxLength, unsigned primaryBits,
-                 const uint32_t* symbolEntry, uint32_t* table, std::size_t capacity);
+                 const uint32_t* symbolEntry, uint32_t* table, std::size_t capacity,
+                 const unsigned* lengthCounts = nullptr);
 
 namespace building {
 
@@ -97,9 +100,10 @@ inline void Replicate(uint32_t* table, uint32_t index, unsigned step, std::size_
 
 template <typename Format>
 Shape BuildTable(const uint8_t* lengths, unsigned count, unsigned maxLength, unsigned primaryBits,
-                 const uint32_t* symbolEntry, uint32_t* table, std::size_t capacity) {
+                 const uint32_t* symbolEntry, uint32_t* table, std::size_t capacity, const unsigned* lengthCounts) {
   unsigned lengthCount[building::kMaxLength + 1] = {};
-  building::CountLengths(lengths, count, lengthCount);
+  if (lengthCounts != nullptr) std::copy(lengthCounts + 1, lengthCounts + maxLength + 1, lengthCount + 1);
+  else building::CountLengths(lengths, count, lengthCount);
 
   int left = 1;
   unsigned longest = 0;

@@ -127,8 +127,9 @@ struct SymbolEntries {
 const SymbolEntries kSymbols;
 
 Shape Build(const uint8_t* lengths, unsigned count, unsigned maxLength, unsigned primaryBits,
-            const uint32_t* symbolEntry, uint32_t* table, std::size_t capacity) {
-  return BuildTable<InflateFormat>(lengths, count, maxLength, primaryBits, symbolEntry, table, capacity);
+            const uint32_t* symbolEntry, uint32_t* table, std::size_t capacity,
+            const unsigned* lengthCounts = nullptr) {
+  return BuildTable<InflateFormat>(lengths, count, maxLength, primaryBits, symbolEntry, table, capacity, lengthCounts);
 }
 
 // Looks a code up with only as many bits as it takes: first `need` bits (the width a plain
@@ -517,12 +518,15 @@ class Inflater {
     uint8_t lengths[288 + 32];
     unsigned total = litlenCount + distCount;
     unsigned previous = 0;
+    // How many codes of each length, counted as they are read: [0] literal/length, [1] distance.
+    unsigned counts[2][16] = {};
     for (unsigned i = 0; i < total;) {
       uint32_t e = CodeLengthSymbol();
       if (e & kExceptional) return kDecodeBadData;
       io_.DropBits(CodeBits(e));
       unsigned symbol = Value(e);
       if (symbol < 16) {
+        ++counts[i >= litlenCount][symbol];
         lengths[i++] = static_cast<uint8_t>(symbol);
         previous = symbol;
         continue;
@@ -541,15 +545,19 @@ class Inflater {
         if (i + repeat > total) return kDecodeBadData;
       }
       std::fill(lengths + i, lengths + i + repeat, static_cast<uint8_t>(value));
+      // A run may reach from the literal/length lengths into the distance lengths.
+      unsigned inLitlen = i < litlenCount ? std::min(repeat, litlenCount - i) : 0;
+      counts[0][value] += inLitlen;
+      counts[1][value] += repeat - inLitlen;
       i += repeat;
       previous = value;
     }
 
     if (Build(lengths, litlenCount, 15, kLitlenBits, kSymbols.litlen.data(), tables_->litlen,
-                   kLitlenCapacity) != Shape::kComplete)
+                   kLitlenCapacity, counts[0]) != Shape::kComplete)
       return kDecodeBadData;
     Shape dist = Build(lengths + litlenCount, distCount, 15, kDistBits, kSymbols.dist.data(),
-                            tables_->dist, kDistCapacity);
+                            tables_->dist, kDistCapacity, counts[1]);
     if (dist == Shape::kOversubscribed || dist == Shape::kTooLarge) return kDecodeBadData;
     return kDecodeOk;
   }

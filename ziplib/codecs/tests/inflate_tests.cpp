@@ -251,6 +251,28 @@ TEST(Inflate, DynamicBlockWithAllCodesDeclared) {
   EXPECT_EQ(InflateBytes(w.Finish()).result, kDecodeBadData);
 }
 
+// Code-length repeats may run from the literal/length lengths on into the distance lengths: each
+// table gets the lengths on its side of the boundary.
+TEST(Inflate, ARepeatAcrossTheDistanceLengthsIsSplitBetweenTheTables) {
+  BitWriter w;
+  w.Bits(1, 1).Bits(2, 2).Bits(0, 5).Bits(1, 5).Bits(16 - 4, 4);  // 257 + 2 lengths, 16 code lengths
+  // Code-length code: 2 -> "0", 16 -> "10", 18 -> "11".
+  static const unsigned order[16] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2};
+  for (unsigned symbol : order) w.Bits(symbol == 2 ? 1 : (symbol == 16 || symbol == 18) ? 2 : 0, 3);
+  w.Code(3, 2).Bits(65 - 11, 7);   // 0..64 unused
+  w.Code(0, 1);                    // 'A': 2 bits
+  w.Code(3, 2).Bits(138 - 11, 7);  // 66..203 unused
+  w.Code(3, 2).Bits(50 - 11, 7);   // 204..253 unused
+  w.Code(0, 1);                    // 254: 2 bits
+  w.Code(2, 2).Bits(0, 2);         // 255, 256 and distance 0: 2 bits each
+  w.Code(0, 1);                    // distance 1: 2 bits
+  // Literal/length codes 'A' 00, 254 01, 255 10, 256 11 (complete); distances 00, 01.
+  w.Code(0, 2).Code(2, 2).Code(1, 2).Code(3, 2);
+  DecodeRun run = InflateBytes(w.Finish());
+  EXPECT_EQ(run.result, kDecodeOk);
+  EXPECT_EQ(run.output, (std::vector<uint8_t>{'A', 255, 254}));
+}
+
 TEST(Inflate, BadStreamsGiveTheirResultCodes) {
   std::vector<uint8_t> good = ZlibDeflate(SampleText(100000), 6);
   std::vector<uint8_t> truncated(good.begin(), good.begin() + good.size() / 2);
