@@ -521,6 +521,11 @@ class Inflater {
     // How many codes of each length, counted as they are read: [0] literal/length, [1] distance.
     unsigned counts[2][16] = {};
     for (unsigned i = 0; i < total;) {
+      if (io_.inEnd_ - io_.inPos_ >= kFastInputMargin) {
+        int16_t result = FastCodeLengths(lengths, i, total, litlenCount, counts, previous);
+        if (result != kKeepGoing) return result;
+        continue;
+      }
       uint32_t e = CodeLengthSymbol();
       if (e & kExceptional) return kDecodeBadData;
       io_.DropBits(CodeBits(e));
@@ -560,6 +565,76 @@ class Inflater {
                             tables_->dist, kDistCapacity, counts[1]);
     if (dist == Shape::kOversubscribed || dist == Shape::kTooLarge) return kDecodeBadData;
     return kDecodeOk;
+  }
+
+  // Code-length codes from a register of our own while the block holds 8 bytes past the position:
+  // one refill per code loads the 14 bits a code and its extra bits take at most. Afterwards the
+  // reader is put back where a byte-wise reader would be. Decodes at least one code.
+  int16_t FastCodeLengths(uint8_t* lengths, unsigned& at, unsigned total, unsigned litlenCount,
+                          unsigned (&counts)[2][16], unsigned& previous) {
+    const uint8_t* in = io_.inBuffer_ + io_.inPos_;
+    const uint8_t* const limit = io_.inBuffer_ + io_.inEnd_ - kFastInputMargin;
+    uint64_t bits = io_.bitBuffer_;
+    unsigned count = io_.bitCount_;
+    const uint32_t* const table = tables_->codeLength;
+    unsigned i = at;
+    unsigned last = previous;
+    int16_t result = kKeepGoing;
+    auto take = [&](unsigned n) {
+      unsigned v = static_cast<unsigned>(bits & Mask(n));
+      bits >>= n;
+      count -= n;
+      return v;
+    };
+    while (i < total && in <= limit) {
+      bits |= Load64(in) << count;
+      in += 7 - ((count >> 3) & 7);
+      count |= 56;
+      uint32_t e = table[bits & Mask(kCodeLengthBits)];
+      if (e & kExceptional) {
+        result = kDecodeBadData;
+        break;
+      }
+      take(CodeBits(e));
+      unsigned symbol = Value(e);
+      if (symbol < 16) {
+        ++counts[i >= litlenCount][symbol];
+        lengths[i++] = static_cast<uint8_t>(symbol);
+        last = symbol;
+        continue;
+      }
+      unsigned repeat;
+      unsigned value = 0;
+      int16_t overrun = kDecodeBadDynamicHeader;
+      if (symbol == 16) {
+        repeat = 3 + take(2);
+        value = last;
+      } else if (symbol == 17) {
+        repeat = 3 + take(3);
+      } else {
+        repeat = 11 + take(7);
+        overrun = kDecodeBadData;
+      }
+      if (i + repeat > total) {
+        result = overrun;
+        break;
+      }
+      std::fill(lengths + i, lengths + i + repeat, static_cast<uint8_t>(value));
+      unsigned inLitlen = i < litlenCount ? std::min(repeat, litlenCount - i) : 0;
+      counts[0][value] += inLitlen;
+      counts[1][value] += repeat - inLitlen;
+      i += repeat;
+      last = value;
+    }
+    std::size_t back = std::min<std::size_t>(count >> 3, static_cast<std::size_t>(in - io_.inBuffer_));
+    in -= back;
+    count -= static_cast<unsigned>(8 * back);
+    io_.inPos_ = static_cast<std::size_t>(in - io_.inBuffer_);
+    io_.bitBuffer_ = bits & Mask(count);
+    io_.bitCount_ = count;
+    at = i;
+    previous = last;
+    return result;
   }
 
   // The next code-length code's entry. While the block holds two more bytes, the code (7 bits at

@@ -330,6 +330,12 @@ TEST(Inflate, BadStreamsGiveTheirResultCodes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(InflateBytes(c.stream).result, c.result);
+    if (c.result == kDecodeInputEnded) continue;
+    // Bytes after the damage change nothing, also where they let a header be read a whole
+    // register at a time.
+    std::vector<uint8_t> padded = c.stream;
+    padded.insert(padded.end(), 16, 0);
+    EXPECT_EQ(InflateBytes(padded).result, c.result) << "padded";
   }
   // Nothing at all to read: the input ends before the first block header.
   DecodeOptions atEndOfFile;
