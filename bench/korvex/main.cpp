@@ -359,20 +359,29 @@ void BenchExtract(const std::vector<CorpusFile>& corpus, const fs::path& korvexP
   std::printf("extract   goal: 3x faster than unzip -q with every processor (>= 3.00x): %s\n", verdict);
 }
 
-// `korvex test` against `unzip -tq` on an archive of 100,000 small deflated entries in 500
-// folders: the cost per entry of walking, checking and decoding, where the data is no matter.
+// `korvex test` against `unzip -tq` on an archive of 100,000 small deflated entries (20 to 400
+// bytes of words) in 100 folders: the cost per entry of walking, checking and decoding, where the
+// data is no matter. Both programs run whole, by wall clock, in turn in each round; the ratio is
+// the median of the rounds' ratios.
 void BenchTestMany(const fs::path& korvexProgram, const fs::path& dir) {
   if (!fs::exists(korvexProgram)) {
     std::printf("test      skipped: %s not built\n", korvexProgram.c_str());
     return;
   }
+  static const char* const kWords[] = {"slide", "show", "picture", "effect", "text", "music", "delay", "fade", "overlay", "random"};
   std::vector<RawEntry> entries;
-  std::size_t total = 0;
+  uint32_t seed = 20261231;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
   for (int i = 0; i < 100000; ++i) {
     char name[40];
-    std::snprintf(name, sizeof name, "d%03d/f%06d.txt", i % 500, i);
+    std::snprintf(name, sizeof name, "d%03d/f%06d.txt", i % 100, i);
+    std::size_t size = 20 + next() % 381;
     std::string text;
-    for (int k = 0; k < 20; ++k) text += "entry " + std::to_string(i) + " ";
+    while (text.size() < size) text += std::string(kWords[next() % std::size(kWords)]) + (next() % 9 ? " " : "\n");
+    text.resize(size);
     std::vector<uint8_t> bytes(text.begin(), text.end());
     RawEntry e;
     e.name = name;
@@ -380,16 +389,25 @@ void BenchTestMany(const fs::path& korvexProgram, const fs::path& dir) {
     e.crc = korvex::Crc32(bytes.data(), bytes.size());
     e.uncompressedSize = static_cast<uint32_t>(bytes.size());
     e.data = RawDeflate(bytes, 6);
-    total += bytes.size();
     entries.push_back(std::move(e));
   }
   fs::path archive = dir / "many.zip";
   WriteFile(archive.string(), WriteZip(entries));
+  constexpr int kRounds = 7;
+  std::vector<double> unzip, ours;
   int statusA = 0, statusB = 0;
-  double unzip = BestProgramSeconds(5, {"unzip", "-tq", archive.string()}, statusA);
-  double ours = BestProgramSeconds(5, {korvexProgram.string(), "test", archive.string()}, statusB);
+  for (int round = 0; round < kRounds; ++round) {
+    double wall = 0;
+    BestProgramSeconds(1, {"unzip", "-tq", archive.string()}, statusA, {}, &wall);
+    unzip.push_back(wall);
+    BestProgramSeconds(1, {korvexProgram.string(), "test", archive.string()}, statusB, {}, &wall);
+    ours.push_back(wall);
+  }
   if (statusA != 0 || statusB != 0) std::printf("test: unzip exited %d, korvex exited %d\n", statusA, statusB);
-  std::printf("test      100000 entries: korvex %.3f s, unzip -tq %.3f s, ratio %.2f\n", ours, unzip, unzip / ours);
+  std::vector<double> ratios;
+  for (int i = 0; i < kRounds; ++i) ratios.push_back(unzip[i] / ours[i]);
+  std::printf("test      100000 entries: korvex %.3f s, unzip -tq %.3f s (wall clock, medians of %d rounds), ratio %.2f\n",
+              Median(ours), Median(unzip), kRounds, Median(ratios));
 }
 
 // `korvex test` against `unzip -tq` on an archive of the corpus's files deflated at level 6: the

@@ -26,7 +26,7 @@ std::atomic<bool> escapeSeen{false};
 std::mutex inputMutex;  // entries extracted on several threads each look for Escape
 bool rawInput = false;
 termios savedTerminal{};
-std::string currentEntry;
+std::string currentEntry;  // as the archive stores it: escaped only when it is shown
 int64_t entryDone = 0;
 int64_t entrySize = 0;
 bool lineOpen = false;
@@ -96,7 +96,8 @@ bool StderrIsTerminal() {
 
 void Draw(bool force) {
   if (!StderrIsTerminal() || !DrawDue(force)) return;
-  std::string name = currentEntry.size() > 50 ? "..." + currentEntry.substr(currentEntry.size() - 47) : currentEntry;
+  std::string shown = Escaped(currentEntry);
+  std::string name = shown.size() > 50 ? "..." + shown.substr(shown.size() - 47) : shown;
   int percent = entrySize > 0 ? static_cast<int>(std::min<int64_t>(100, entryDone * 100 / entrySize)) : 100;
   std::fprintf(stderr, "\r\033[K%-50s %3d%%  %s / %s", name.c_str(), percent, Human(entryDone).c_str(),
                Human(entrySize).c_str());
@@ -236,7 +237,7 @@ void ReportProgress(const char* name, ZipEntryRec* rec, int32_t total, int32_t w
   }
   if (total == 0 && written == 0 && (name == nullptr || name[0] == '\0')) {
     if (entryLines) PrintPendingLine();
-    currentEntry = rec != nullptr ? Escaped(rec->FileName) : "";
+    currentEntry = rec != nullptr ? rec->FileName : "";
     entryDone = 0;
     entrySize = rec != nullptr ? static_cast<uint32_t>(rec->Size) : 0;
     Draw(true);
@@ -249,7 +250,11 @@ void ReportProgress(const char* name, ZipEntryRec* rec, int32_t total, int32_t w
   }
 }
 
-const std::string& CurrentEntryName() { return currentEntry; }
+const std::string& CurrentEntryName() {
+  static std::string shown;
+  shown = Escaped(currentEntry);
+  return shown;
+}
 
 void EndProgressLine() {
   if (!lineOpen) return;

@@ -238,6 +238,16 @@ int List(const std::string& archive) {
   return outcome.status;
 }
 
+// "    testing: NAME   OK", the name padded to 50 columns as printf's %-50s pads it; one line
+// per entry of archives with many, so put together without formatting.
+void PrintTestedOk(const std::string& entry) {
+  std::string line = "    testing: ";
+  line += entry;
+  if (entry.size() < 50) line.append(50 - entry.size(), ' ');
+  line += " OK\n";
+  std::fwrite(line.data(), 1, line.size(), stdout);
+}
+
 // Every entry is decoded in memory and checked by the library (CRC, sizes); nothing is written.
 // The walk goes on past a failing entry.
 int Test(const std::string& archive) {
@@ -267,9 +277,9 @@ int Test(const std::string& archive) {
   for (int16_t r = 0; r == 0 && !cancelled; r = korvex::NextInZip(rec)) {
     ++count;
     const korvex::CentralEntry* e = korvex::CurrentCentralEntry(rec);
-    std::string entry = Escaped(e->name);
     bool folder = !e->name.empty() && e->name.back() == '/';
     const EntryInfo* inspected = count <= info.entries.size() ? &info.entries[count - 1] : nullptr;
+    const std::string entry = inspected != nullptr ? inspected->shownName : Escaped(e->name);
     int16_t result = 0;
     int savedErrno = 0;
     if (inspected != nullptr && inspected->localMethodDiffers) {
@@ -287,7 +297,7 @@ int Test(const std::string& archive) {
     EndProgressLine();
     cancelled = result == KORVEX_E_CANCELLED || Interrupted();
     if (result == 0 && !cancelled) {
-      std::printf("    testing: %-50s OK\n", entry.c_str());
+      PrintTestedOk(entry);
       continue;
     }
     int32_t code = result != 0 ? result : KORVEX_E_CANCELLED;

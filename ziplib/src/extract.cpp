@@ -250,7 +250,8 @@ bool DecodesWhole(const LocalHeader& h, const OutputFile* file) {
 int16_t InflateWhole(ExtractionIo& io, uint64_t size) {
   thread_local WholeEntryBuffer buffer;
   std::size_t produced = 0;
-  int16_t result = InflateInto(io, buffer.Room(static_cast<std::size_t>(size)), static_cast<std::size_t>(size), &produced);
+  uint8_t* room = buffer.Room(static_cast<std::size_t>(size) + kInflateIntoSlack);
+  int16_t result = InflateInto(io, room, static_cast<std::size_t>(size), &produced, kInflateIntoSlack);
   return result == kDecodeWriteFailed ? static_cast<int16_t>(KORVEX_E_BAD_DATA) : result;
 }
 
@@ -279,7 +280,9 @@ int16_t DecodeInto(ExtractionIo& io, ArchiveInput& input, const LocalHeader& h, 
   setup.id = id;
   setup.report = ReportBlock;
   io.BeginEntry(setup);
-  io.PumpMessages();
+  // A test has only read the local header since the pump that started it; an extraction has
+  // called the host's report function.
+  if (file != nullptr || !io.PumpedSinceRead()) io.PumpMessages();
   int16_t result = DecodesWhole(h, file) ? InflateWhole(io, h.sizeLimit) : Decode(io, h.method);
   // Data past the size the archive gives is refused as damage (it is what a zip bomb does).
   if (io.SizeExceeded()) result = KORVEX_E_BAD_DATA;

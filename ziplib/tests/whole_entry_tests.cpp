@@ -4,6 +4,8 @@
 
 #include <zlib.h>
 
+#include <user/user.h>
+
 #include "directory.h"
 #include "extract.h"
 #include "file.h"
@@ -58,6 +60,9 @@ TEST(WholeEntryTest, AnswersAsExtractionDoes) {
   described.descriptor = Descriptor::Signed;
   ZipEntryLayout zip64 = Entry(text);
   zip64.zip64 = true;
+  ZipEntryLayout small = Entry(SampleBytes(200, 9));  // decoded into a buffer with slack after it
+  ZipEntryLayout smallOneShort = small;
+  smallOneShort.declaredSize = 199;
   std::vector<Case> cases = {
       {"text", Entry(text), 0},
       {"empty", Entry({}), 0},
@@ -68,6 +73,8 @@ TEST(WholeEntryTest, AnswersAsExtractionDoes) {
       {"size in the directory too small", bombInDirectory, KORVEX_E_BAD_DATA},
       {"one byte over", oneShort, KORVEX_E_BAD_DATA},
       {"data short of the size", roomLeft, 0},
+      {"small", small, 0},
+      {"small, one byte over", smallOneShort, KORVEX_E_BAD_DATA},
   };
   TempDir box;
   for (const Case& c : cases) {
@@ -102,6 +109,34 @@ TEST(WholeEntryTest, DamageIsFoundAsExtractionFindsIt) {
     auto [tested, extracted] = TestAndExtract(box, zip);
     EXPECT_EQ(tested, c.expected) << c.what;
     EXPECT_EQ(tested, extracted) << c.what;
+  }
+}
+
+// Nothing runs between the pump that starts a test and the decode of the entry's first block, so
+// that one pump is all a small entry gets; a big one is still pumped for block by block.
+TEST(WholeEntryTest, ASmallEntryIsPumpedForOnce) {
+  TempDir box;
+  struct Case {
+    std::size_t size;
+    bool once;
+  };
+  for (Case c : {Case{300, true}, Case{200000, false}}) {
+    ZipLayout layout;
+    layout.entries = {Entry(SampleBytes(c.size, 3))};
+    std::string zip = box.Str("pumps.zip");
+    WriteBytes(zip, BuildZip(layout));
+    ZipEntryRec rec{};
+    ASSERT_EQ(GETFIRSTINZIP(zip.c_str(), 0, 0, &rec), 0);
+    korvex::MappedFile map;
+    ASSERT_TRUE(map.Map(zip));
+    int pumps = 0;
+    user::SetPumpHook([&] { ++pumps; });
+    SETZIPREC(&rec);
+    EXPECT_EQ(korvex::TestEntry(map, rec.HeaderOffset, 0, 0, korvex::CurrentCentralEntry(rec)), 0) << c.size;
+    user::SetPumpHook({});
+    CLOSEZIPFILE(&rec);
+    if (c.once) EXPECT_EQ(pumps, 1) << c.size;
+    else EXPECT_GT(pumps, 4) << c.size;
   }
 }
 

@@ -1,7 +1,7 @@
 // Inflate on arbitrary bytes; where zlib also decodes the bytes, both outputs must agree. The
 // in-place path decodes the same bytes into a buffer of exactly the streamed output's size and
 // must give the same bytes and CRC, also through the plain fast loop from input that is read
-// rather than lent, and a buffer one byte short must be refused.
+// rather than lent and with slack after the buffer, and a buffer one byte short must be refused.
 #include <zlib.h>
 
 #include <algorithm>
@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
    private:
     MemoryInput memory_;
   };
-  auto inPlace = [&](std::size_t room, std::vector<uint8_t>& out, std::size_t& produced, bool lent = true) {
+  auto inPlace = [&](std::size_t room, std::vector<uint8_t>& out, std::size_t& produced, bool lent = true,
+                     std::size_t slack = 0) {
     std::vector<uint8_t> exact(data, data + size);
     MemoryInput memory(exact.data(), exact.size());
     ReadInput read(exact.data(), exact.size());
@@ -35,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setup.compressedSize = static_cast<uint32_t>(size);
     setup.uncompressedSize = kDeferredSize;
     io.BeginEntry(setup);
-    out.assign(room, 0);
-    int16_t result = InflateInto(io, out.data(), room, &produced);
+    out.assign(room + slack, 0);
+    int16_t result = InflateInto(io, out.data(), room, &produced, slack);
+    out.resize(room);
     return std::pair{result, io.FinalCrc()};
   };
   std::vector<uint8_t> whole;
@@ -45,6 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (wholeResult != kDecodeOk || wholeSize != output.total || wholeCrc != run.crc || whole != output.bytes)
     __builtin_trap();
   if (output.total > 0 && inPlace(output.total - 1, whole, wholeSize).first != kDecodeWriteFailed) __builtin_trap();
+  // With slack the fast loop runs up to the end and may overrun into it: the same answers.
+  auto [slackResult, slackCrc] = inPlace(output.total, whole, wholeSize, true, kInflateIntoSlack);
+  if (slackResult != kDecodeOk || wholeSize != output.total || slackCrc != run.crc || whole != output.bytes)
+    __builtin_trap();
+  if (output.total > 0 && inPlace(output.total - 1, whole, wholeSize, true, kInflateIntoSlack).first != kDecodeWriteFailed)
+    __builtin_trap();
   UsePlainInflateLoop(true);
   auto [plainResult, plainCrc] = inPlace(output.total, whole, wholeSize, false);
   UsePlainInflateLoop(false);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace korvex::huffman {
 
@@ -45,9 +46,12 @@ struct EntryFormat {
 // `symbolEntry[s]` gives symbol s's value and operation (its code bits are filled in).
 // Unused bit patterns get invalid entries. Returns the shape of the code; the table is only
 // usable for kComplete, kIncomplete and kEmpty (an empty code makes every pattern invalid).
+// A decoder that has counted the lengths as it read them passes `lengthCounts` (how many symbols
+// have each length, for lengths 1 to maxLength) and saves counting them again.
 template <typename Format = EntryFormat>
 Shape BuildTable(const uint8_t* lengths, unsigned count, unsigned maxLength, unsigned primaryBits,
-                 const uint32_t* symbolEntry, uint32_t* table, std::size_t capacity);
+                 const uint32_t* symbolEntry, uint32_t* table, std::size_t capacity,
+                 const unsigned* lengthCounts = nullptr);
 
 namespace building {
 
@@ -62,6 +66,32 @@ inline uint32_t NextReversedCode(uint32_t code, unsigned length) {
   return (code & (increment - 1)) + increment;
 }
 
+// Calls use(s) for each symbol s with a length other than 0, in order. Unused symbols come in
+// runs (most byte values in text, for one), which are passed over eight at a time.
+template <typename Use>
+[[gnu::always_inline]] inline void ForEachUsed(const uint8_t* lengths, unsigned count, Use use) {
+  unsigned s = 0;
+  for (; s + 8 <= count; s += 8) {
+    uint64_t group;
+    std::memcpy(&group, lengths + s, 8);
+    if (group == 0) continue;
+    for (unsigned k = s; k < s + 8; ++k)
+      if (lengths[k]) use(k);
+  }
+  for (; s < count; ++s)
+    if (lengths[s]) use(s);
+}
+
+// counts[len] = how many of the `count` lengths are `len`, for len >= 1 (counts[0] = 0). Four
+// histograms side by side: a run of one length would otherwise wait on the same counter.
+inline void CountLengths(const uint8_t* lengths, unsigned count, unsigned* counts) {
+  unsigned partial[4][kMaxLength + 1] = {};
+  ForEachUsed(lengths, count, [&](unsigned s) { ++partial[s & 3][lengths[s]]; });
+  for (unsigned len = 0; len <= kMaxLength; ++len)
+    counts[len] = partial[0][len] + partial[1][len] + partial[2][len] + partial[3][len];
+  counts[0] = 0;
+}
+
 inline void Replicate(uint32_t* table, uint32_t index, unsigned step, std::size_t size, uint32_t entry) {
   for (std::size_t i = index; i < size; i += step) table[i] = entry;
 }
@@ -70,10 +100,10 @@ inline void Replicate(uint32_t* table, uint32_t index, unsigned step, std::size_
 
 template <typename Format>
 Shape BuildTable(const uint8_t* lengths, unsigned count, unsigned maxLength, unsigned primaryBits,
-                 const uint32_t* symbolEntry, uint32_t* table, std::size_t capacity) {
+                 const uint32_t* symbolEntry, uint32_t* table, std::size_t capacity, const unsigned* lengthCounts) {
   unsigned lengthCount[building::kMaxLength + 1] = {};
-  for (unsigned s = 0; s < count; ++s) ++lengthCount[lengths[s]];
-  lengthCount[0] = 0;
+  if (lengthCounts != nullptr) std::copy(lengthCounts + 1, lengthCounts + maxLength + 1, lengthCount + 1);
+  else building::CountLengths(lengths, count, lengthCount);
 
   int left = 1;
   unsigned longest = 0;
@@ -94,8 +124,7 @@ Shape BuildTable(const uint8_t* lengths, unsigned count, unsigned maxLength, uns
   unsigned offset[building::kMaxLength + 2] = {};
   for (unsigned len = 1; len <= maxLength; ++len) offset[len + 1] = offset[len] + lengthCount[len];
   uint16_t sorted[building::kMaxSymbols];
-  for (unsigned s = 0; s < count; ++s)
-    if (lengths[s]) sorted[offset[lengths[s]]++] = static_cast<uint16_t>(s);
+  building::ForEachUsed(lengths, count, [&](unsigned s) { sorted[offset[lengths[s]]++] = static_cast<uint16_t>(s); });
   unsigned used = offset[maxLength];  // after the loop offset[len] is the end of its run
 
   // The primary entries of a complete code are written once each in the first 2^length entries,

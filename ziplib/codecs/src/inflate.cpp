@@ -45,8 +45,9 @@ constexpr unsigned kMaxMatch = 258;
 // the block lands in the slack after it, and moves down when the block is flushed.
 constexpr std::size_t kFastOutputRoom = 1;
 static_assert(ExtractionIo::kWindowSlack >= 272 - 1);
-// A caller's buffer has no slack after it: room for the longest match and the copy's overrun.
+// A caller's buffer without slack after it: room for the longest match and the copy's overrun.
 constexpr std::size_t kFastOutputRoomInPlace = 272;
+static_assert(kInflateIntoSlack >= kFastOutputRoomInPlace);
 // A fast-loop step takes at most 15 + 5 + 15 + 13 bits from the register and ends with one
 // refill, which reads the 8 bytes at the input position: they must be in the block.
 constexpr std::size_t kFastInputMargin = 8;
@@ -126,8 +127,9 @@ struct SymbolEntries {
 const SymbolEntries kSymbols;
 
 Shape Build(const uint8_t* lengths, unsigned count, unsigned maxLength, unsigned primaryBits,
-            const uint32_t* symbolEntry, uint32_t* table, std::size_t capacity) {
-  return BuildTable<InflateFormat>(lengths, count, maxLength, primaryBits, symbolEntry, table, capacity);
+            const uint32_t* symbolEntry, uint32_t* table, std::size_t capacity,
+            const unsigned* lengthCounts = nullptr) {
+  return BuildTable<InflateFormat>(lengths, count, maxLength, primaryBits, symbolEntry, table, capacity, lengthCounts);
 }
 
 // Looks a code up with only as many bits as it takes: first `need` bits (the width a plain
@@ -383,15 +385,32 @@ FastLoopFn BestFastLoop() { return FastLoopPlain; }
 
 std::atomic<FastLoopFn> fastLoop{BestFastLoop()};
 
+// The dynamic tables (some 30 KB) of the last inflate on this thread, kept for the next: a test
+// of many small entries would otherwise allocate and free them for each.
+thread_local std::unique_ptr<Tables> spareTables;
+
+std::unique_ptr<Tables> TakeTables() {
+  if (spareTables) return std::move(spareTables);
+  return std::unique_ptr<Tables>(new Tables);  // filled by Build, so left uninitialised
+}
+
 class Inflater {
  public:
   // Through the window.
   explicit Inflater(ExtractionIo& io)
       : io_(io), block_(io.BlockStart()), history_(io.Window()), limit_(kWindowSize),
         fastRoom_(kFastOutputRoom) {}
-  // Into `out` of `size` bytes.
-  Inflater(ExtractionIo& io, uint8_t* out, std::size_t size)
-      : io_(io), block_(out), history_(out), limit_(size), fastRoom_(kFastOutputRoomInPlace), inPlace_(true) {}
+  // Into `out` of `size` bytes, and `slack` more that may be overwritten. With enough slack the
+  // fast loop runs up to the last byte; a step that runs past `size` is an overrun.
+  Inflater(ExtractionIo& io, uint8_t* out, std::size_t size, std::size_t slack)
+      : io_(io), block_(out), history_(out), limit_(size),
+        fastRoom_(slack >= kInflateIntoSlack ? 0 : kFastOutputRoomInPlace), inPlace_(true) {}
+
+  ~Inflater() {
+    if (tables_) spareTables = std::move(tables_);
+  }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
 
   std::size_t Produced() const { return outPos_; }
 
@@ -421,7 +440,7 @@ class Inflater {
       case 1:
         return Symbols(FixedCodes());
       case 2: {
-        if (!tables_) tables_.reset(new Tables);  // filled by Build, so left uninitialised
+        if (!tables_) tables_ = TakeTables();
         int16_t result = DynamicHeader();
         if (result != kDecodeOk) return result;
         return Symbols({tables_->litlen, tables_->dist, kNeedLitlenDynamic, kNeedDistDynamic});
@@ -499,12 +518,20 @@ class Inflater {
     uint8_t lengths[288 + 32];
     unsigned total = litlenCount + distCount;
     unsigned previous = 0;
+    // How many codes of each length, counted as they are read: [0] literal/length, [1] distance.
+    unsigned counts[2][16] = {};
     for (unsigned i = 0; i < total;) {
-      uint32_t e = CarefulLookup(io_, tables_->codeLength, kCodeLengthBits, kCodeLengthBits);
+      if (io_.inEnd_ - io_.inPos_ >= kFastInputMargin) {
+        int16_t result = FastCodeLengths(lengths, i, total, litlenCount, counts, previous);
+        if (result != kKeepGoing) return result;
+        continue;
+      }
+      uint32_t e = CodeLengthSymbol();
       if (e & kExceptional) return kDecodeBadData;
       io_.DropBits(CodeBits(e));
       unsigned symbol = Value(e);
       if (symbol < 16) {
+        ++counts[i >= litlenCount][symbol];
         lengths[i++] = static_cast<uint8_t>(symbol);
         previous = symbol;
         continue;
@@ -523,17 +550,100 @@ class Inflater {
         if (i + repeat > total) return kDecodeBadData;
       }
       std::fill(lengths + i, lengths + i + repeat, static_cast<uint8_t>(value));
+      // A run may reach from the literal/length lengths into the distance lengths.
+      unsigned inLitlen = i < litlenCount ? std::min(repeat, litlenCount - i) : 0;
+      counts[0][value] += inLitlen;
+      counts[1][value] += repeat - inLitlen;
       i += repeat;
       previous = value;
     }
 
     if (Build(lengths, litlenCount, 15, kLitlenBits, kSymbols.litlen.data(), tables_->litlen,
-                   kLitlenCapacity) != Shape::kComplete)
+                   kLitlenCapacity, counts[0]) != Shape::kComplete)
       return kDecodeBadData;
     Shape dist = Build(lengths + litlenCount, distCount, 15, kDistBits, kSymbols.dist.data(),
-                            tables_->dist, kDistCapacity);
+                            tables_->dist, kDistCapacity, counts[1]);
     if (dist == Shape::kOversubscribed || dist == Shape::kTooLarge) return kDecodeBadData;
     return kDecodeOk;
+  }
+
+  // Code-length codes from a register of our own while the block holds 8 bytes past the position:
+  // one refill per code loads the 14 bits a code and its extra bits take at most. Afterwards the
+  // reader is put back where a byte-wise reader would be. Decodes at least one code.
+  int16_t FastCodeLengths(uint8_t* lengths, unsigned& at, unsigned total, unsigned litlenCount,
+                          unsigned (&counts)[2][16], unsigned& previous) {
+    const uint8_t* in = io_.inBuffer_ + io_.inPos_;
+    const uint8_t* const limit = io_.inBuffer_ + io_.inEnd_ - kFastInputMargin;
+    uint64_t bits = io_.bitBuffer_;
+    unsigned count = io_.bitCount_;
+    const uint32_t* const table = tables_->codeLength;
+    unsigned i = at;
+    unsigned last = previous;
+    int16_t result = kKeepGoing;
+    auto take = [&](unsigned n) {
+      unsigned v = static_cast<unsigned>(bits & Mask(n));
+      bits >>= n;
+      count -= n;
+      return v;
+    };
+    while (i < total && in <= limit) {
+      bits |= Load64(in) << count;
+      in += 7 - ((count >> 3) & 7);
+      count |= 56;
+      uint32_t e = table[bits & Mask(kCodeLengthBits)];
+      if (e & kExceptional) {
+        result = kDecodeBadData;
+        break;
+      }
+      take(CodeBits(e));
+      unsigned symbol = Value(e);
+      if (symbol < 16) {
+        ++counts[i >= litlenCount][symbol];
+        lengths[i++] = static_cast<uint8_t>(symbol);
+        last = symbol;
+        continue;
+      }
+      unsigned repeat;
+      unsigned value = 0;
+      int16_t overrun = kDecodeBadDynamicHeader;
+      if (symbol == 16) {
+        repeat = 3 + take(2);
+        value = last;
+      } else if (symbol == 17) {
+        repeat = 3 + take(3);
+      } else {
+        repeat = 11 + take(7);
+        overrun = kDecodeBadData;
+      }
+      if (i + repeat > total) {
+        result = overrun;
+        break;
+      }
+      std::fill(lengths + i, lengths + i + repeat, static_cast<uint8_t>(value));
+      unsigned inLitlen = i < litlenCount ? std::min(repeat, litlenCount - i) : 0;
+      counts[0][value] += inLitlen;
+      counts[1][value] += repeat - inLitlen;
+      i += repeat;
+      last = value;
+    }
+    std::size_t back = std::min<std::size_t>(count >> 3, static_cast<std::size_t>(in - io_.inBuffer_));
+    in -= back;
+    count -= static_cast<unsigned>(8 * back);
+    io_.inPos_ = static_cast<std::size_t>(in - io_.inBuffer_);
+    io_.bitBuffer_ = bits & Mask(count);
+    io_.bitCount_ = count;
+    at = i;
+    previous = last;
+    return result;
+  }
+
+  // The next code-length code's entry. While the block holds two more bytes, the code (7 bits at
+  // most) and its extra bits (7 at most) are taken into the register at once, which no refill can
+  // need; near the block's end, bit by bit as a plain decoder reads them.
+  uint32_t CodeLengthSymbol() {
+    if (io_.inEnd_ - io_.inPos_ < 2) return CarefulLookup(io_, tables_->codeLength, kCodeLengthBits, kCodeLengthBits);
+    io_.NeedBits(2 * kCodeLengthBits);
+    return tables_->codeLength[io_.bitBuffer_ & Mask(kCodeLengthBits)];
   }
 
   int16_t Symbols(const BlockCodes& codes) {
@@ -541,6 +651,11 @@ class Inflater {
       if (io_.cancel_ || io_.endOfInput_) return io_.cancel_ ? kDecodeCancelled : kDecodeInputEnded;
       if (io_.inEnd_ - io_.inPos_ >= kFastInputMargin && limit_ - outPos_ >= fastRoom_) {
         int16_t result = FastSymbols(codes);
+        if (outPos_ > limit_ && inPlace_) {
+          // Into the slack: the stream holds more than the buffer; what fits is kept.
+          outPos_ = limit_;
+          return kDecodeWriteFailed;
+        }
         if (!inPlace_ && outPos_ >= limit_ && !FlushFullAndCarryOver()) return kDecodeWriteFailed;
         if (result != kKeepGoing) return result;
         continue;
@@ -616,8 +731,8 @@ int16_t Inflate(ExtractionIo& io) { return Inflater(io).Run(); }
 
 void UsePlainInflateLoop(bool plain) { fastLoop = plain ? FastLoopPlain : BestFastLoop(); }
 
-int16_t InflateInto(ExtractionIo& io, uint8_t* out, std::size_t size, std::size_t* produced) {
-  Inflater inflater(io, out, size);
+int16_t InflateInto(ExtractionIo& io, uint8_t* out, std::size_t size, std::size_t* produced, std::size_t slack) {
+  Inflater inflater(io, out, size, slack);
   int16_t result = inflater.Run();
   *produced = inflater.Produced();
   return result;

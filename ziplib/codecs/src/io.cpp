@@ -105,6 +105,7 @@ void ExtractionIo::PumpMessages() {
     user::TranslateMessage(&msg);
     user::DispatchMessage(&msg);
   }
+  pumpedSinceRead_ = true;
 }
 
 void ExtractionIo::Refill() {
@@ -116,9 +117,14 @@ void ExtractionIo::Refill() {
     inEnd_ = kInputBlockSize;
     return;
   }
-  PumpMessages();
-  ProgressStep();
-  for (int i = 0; i < 3; ++i) PumpMessages();
+  if (pumpedSinceRead_) {
+    ProgressStep();
+  } else {
+    PumpMessages();
+    ProgressStep();
+    for (int i = 0; i < 3; ++i) PumpMessages();
+  }
+  pumpedSinceRead_ = false;
   // Input already in memory is decoded where it is, but for its last block.
   const uint8_t* borrowed = input_ ? input_->Borrow(kInputBlockSize) : nullptr;
   if (borrowed != nullptr) {

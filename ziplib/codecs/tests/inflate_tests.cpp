@@ -251,6 +251,28 @@ TEST(Inflate, DynamicBlockWithAllCodesDeclared) {
   EXPECT_EQ(InflateBytes(w.Finish()).result, kDecodeBadData);
 }
 
+// Code-length repeats may run from the literal/length lengths on into the distance lengths: each
+// table gets the lengths on its side of the boundary.
+TEST(Inflate, ARepeatAcrossTheDistanceLengthsIsSplitBetweenTheTables) {
+  BitWriter w;
+  w.Bits(1, 1).Bits(2, 2).Bits(0, 5).Bits(1, 5).Bits(16 - 4, 4);  // 257 + 2 lengths, 16 code lengths
+  // Code-length code: 2 -> "0", 16 -> "10", 18 -> "11".
+  static const unsigned order[16] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2};
+  for (unsigned symbol : order) w.Bits(symbol == 2 ? 1 : (symbol == 16 || symbol == 18) ? 2 : 0, 3);
+  w.Code(3, 2).Bits(65 - 11, 7);   // 0..64 unused
+  w.Code(0, 1);                    // 'A': 2 bits
+  w.Code(3, 2).Bits(138 - 11, 7);  // 66..203 unused
+  w.Code(3, 2).Bits(50 - 11, 7);   // 204..253 unused
+  w.Code(0, 1);                    // 254: 2 bits
+  w.Code(2, 2).Bits(0, 2);         // 255, 256 and distance 0: 2 bits each
+  w.Code(0, 1);                    // distance 1: 2 bits
+  // Literal/length codes 'A' 00, 254 01, 255 10, 256 11 (complete); distances 00, 01.
+  w.Code(0, 2).Code(2, 2).Code(1, 2).Code(3, 2);
+  DecodeRun run = InflateBytes(w.Finish());
+  EXPECT_EQ(run.result, kDecodeOk);
+  EXPECT_EQ(run.output, (std::vector<uint8_t>{'A', 255, 254}));
+}
+
 TEST(Inflate, BadStreamsGiveTheirResultCodes) {
   std::vector<uint8_t> good = ZlibDeflate(SampleText(100000), 6);
   std::vector<uint8_t> truncated(good.begin(), good.begin() + good.size() / 2);
@@ -308,6 +330,12 @@ TEST(Inflate, BadStreamsGiveTheirResultCodes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(InflateBytes(c.stream).result, c.result);
+    if (c.result == kDecodeInputEnded) continue;
+    // Bytes after the damage change nothing, also where they let a header be read a whole
+    // register at a time.
+    std::vector<uint8_t> padded = c.stream;
+    padded.insert(padded.end(), 16, 0);
+    EXPECT_EQ(InflateBytes(padded).result, c.result) << "padded";
   }
   // Nothing at all to read: the input ends before the first block header.
   DecodeOptions atEndOfFile;
@@ -400,7 +428,9 @@ struct InPlaceRun {
   std::vector<int32_t> reports;
 };
 
-InPlaceRun InflateInPlace(const std::vector<uint8_t>& stream, std::size_t size) {
+// `slack` bytes after the buffer may be overwritten (kInflateIntoSlack lets the fast loop run to
+// the end).
+InPlaceRun InflateInPlace(const std::vector<uint8_t>& stream, std::size_t size, std::size_t slack = 0) {
   std::vector<uint8_t> archive = stream;
   std::vector<uint8_t> next = NextHeaderBytes();
   archive.insert(archive.end(), next.begin(), next.end());
@@ -416,9 +446,9 @@ InPlaceRun InflateInPlace(const std::vector<uint8_t>& stream, std::size_t size) 
   };
   setup.reportContext = &run;
   io.BeginEntry(setup);
-  // Exactly `size` bytes on the heap, so the sanitizers see any write past the end.
-  std::unique_ptr<uint8_t[]> out(new uint8_t[size + (size == 0)]);
-  run.result = InflateInto(io, out.get(), size, &run.produced);
+  // Exactly `size` + `slack` bytes on the heap, so the sanitizers see any write past the end.
+  std::unique_ptr<uint8_t[]> out(new uint8_t[size + slack + (size + slack == 0)]);
+  run.result = InflateInto(io, out.get(), size, &run.produced, slack);
   run.output.assign(out.get(), out.get() + run.produced);
   run.crc = io.FinalCrc();
   return run;
@@ -429,19 +459,23 @@ TEST(InflateInPlace, AgreesWithTheWindowPathOnZlibStreams) {
                                  {"random", RandomBytes(70000)},
                                  {"mixed", MixedData(200000)},
                                  {"small", SampleText(700)},
+                                 {"short", SampleText(200)},
                                  {"one byte", {42}},
                                  {"empty", {}}};
   for (const auto& sample : samples) {
     for (int level : {0, 1, 6, 9}) {
       for (int strategy : {Z_DEFAULT_STRATEGY, Z_FIXED, Z_RLE}) {
-        SCOPED_TRACE(testing::Message() << sample.name << " level " << level << " strategy " << strategy);
-        std::vector<uint8_t> stream = ZlibDeflate(sample.data, level, strategy);
-        InPlaceRun run = InflateInPlace(stream, sample.data.size());
-        ASSERT_EQ(run.result, kDecodeOk);
-        ASSERT_EQ(run.produced, sample.data.size());
-        ASSERT_EQ(run.output, sample.data);
-        EXPECT_EQ(run.crc, ZlibCrc(sample.data));
-        EXPECT_EQ(run.reports, std::vector<int32_t>{static_cast<int32_t>(sample.data.size())});
+        for (std::size_t slack : {std::size_t{0}, kInflateIntoSlack}) {
+          SCOPED_TRACE(testing::Message() << sample.name << " level " << level << " strategy " << strategy
+                                          << " slack " << slack);
+          std::vector<uint8_t> stream = ZlibDeflate(sample.data, level, strategy);
+          InPlaceRun run = InflateInPlace(stream, sample.data.size(), slack);
+          ASSERT_EQ(run.result, kDecodeOk);
+          ASSERT_EQ(run.produced, sample.data.size());
+          ASSERT_EQ(run.output, sample.data);
+          EXPECT_EQ(run.crc, ZlibCrc(sample.data));
+          EXPECT_EQ(run.reports, std::vector<int32_t>{static_cast<int32_t>(sample.data.size())});
+        }
       }
     }
   }
@@ -495,23 +529,33 @@ TEST(InflateInPlace, DistanceBeforeTheFirstByteReadsZeros) {
     expected.insert(expected.end(), 400, 'z');
     FixedSymbol(w, 256);
     std::vector<uint8_t> stream = w.Finish();
-    InPlaceRun run = InflateInPlace(stream, expected.size());
-    ASSERT_EQ(run.result, kDecodeOk);
-    EXPECT_EQ(run.output, expected);
-    EXPECT_EQ(run.output, InflateBytes(stream).output);
+    for (std::size_t slack : {std::size_t{0}, kInflateIntoSlack}) {  // with slack, all fast
+      InPlaceRun run = InflateInPlace(stream, expected.size(), slack);
+      ASSERT_EQ(run.result, kDecodeOk);
+      EXPECT_EQ(run.output, expected);
+      EXPECT_EQ(run.output, InflateBytes(stream).output);
+    }
   }
 }
 
+// With slack the fast loop may run past the buffer's end into it: that is still an overrun, and
+// the bytes that fit are the stream's.
 TEST(InflateInPlace, OutputLongerThanTheBufferFailsAndShorterIsCounted) {
   std::vector<uint8_t> data = MixedData(100000);
   for (int level : {0, 6}) {
-    std::vector<uint8_t> stream = ZlibDeflate(data, level, Z_DEFAULT_STRATEGY);
-    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{300}, data.size() - 1})
-      EXPECT_EQ(InflateInPlace(stream, size).result, kDecodeWriteFailed) << level << " " << size;
-    InPlaceRun longer = InflateInPlace(stream, data.size() + 5000);
-    EXPECT_EQ(longer.result, kDecodeOk);
-    EXPECT_EQ(longer.produced, data.size());
-    EXPECT_EQ(longer.output, data);
+    for (std::size_t slack : {std::size_t{0}, kInflateIntoSlack}) {
+      std::vector<uint8_t> stream = ZlibDeflate(data, level, Z_DEFAULT_STRATEGY);
+      for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{300}, data.size() - 1}) {
+        InPlaceRun run = InflateInPlace(stream, size, slack);
+        EXPECT_EQ(run.result, kDecodeWriteFailed) << level << " " << size << " slack " << slack;
+        EXPECT_EQ(run.produced, size) << level << " " << size << " slack " << slack;
+        EXPECT_TRUE(std::equal(run.output.begin(), run.output.end(), data.begin())) << level << " " << size;
+      }
+      InPlaceRun longer = InflateInPlace(stream, data.size() + 5000, slack);
+      EXPECT_EQ(longer.result, kDecodeOk);
+      EXPECT_EQ(longer.produced, data.size());
+      EXPECT_EQ(longer.output, data);
+    }
   }
 }
 

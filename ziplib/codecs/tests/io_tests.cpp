@@ -92,6 +92,34 @@ TEST_F(IoLayer, InputInMemoryIsLentInWholeBlocksAndCountedAsRead) {
   EXPECT_EQ(pumps, 4 * 4);
 }
 
+// The driver pumps right after BeginEntry; that pump stands for the first block's four, and the
+// blocks after it are pumped for as before. A small entry is then pumped for once in all.
+TEST_F(IoLayer, PumpJustBeforeTheFirstBlockStandsForItsPumps) {
+  struct Case {
+    std::size_t size;
+    int pumps;
+  };
+  for (Case c : {Case{60000, 1 + 3 * 4}, Case{300, 1}}) {
+    std::vector<uint8_t> data = RandomBytes(c.size);
+    std::vector<uint8_t> stream = ZlibDeflate(data, 6);
+    stream.insert(stream.end(), {'P', 'K', 1, 2});
+    MemoryInput input(stream.data(), stream.size());
+    int pumps = 0;
+    user::SetPumpHook([&] { ++pumps; });
+    MemoryOutput output;
+    ExtractionIo io;
+    EntrySetup setup;
+    setup.input = &input;
+    setup.output = &output;
+    setup.compressedSize = static_cast<uint32_t>(stream.size() - 4);
+    io.BeginEntry(setup);
+    io.PumpMessages();
+    ASSERT_EQ(Inflate(io), kDecodeOk) << c.size;
+    EXPECT_EQ(output.Bytes(), data) << c.size;
+    EXPECT_EQ(pumps, c.pumps) << c.size;
+  }
+}
+
 struct ProgressWindow {
   std::vector<std::pair<user::WPARAM, uint16_t>> messages;
   uint16_t answer = 0;  // stored into the word when not 0

@@ -23,8 +23,11 @@ int16_t Inflate(ExtractionIo& io);
 // Inflate straight into `out` (`size` bytes, the entry's declared size) for an entry kept whole in
 // memory: no window, and one report and one CRC pass over the whole output at the end (the
 // EntrySetup's output is not written). Output beyond `size` fails with -2; *produced tells how
-// many bytes were decoded, also when the stream ends short of `size`.
-int16_t InflateInto(ExtractionIo& io, uint8_t* out, std::size_t size, std::size_t* produced);
+// many bytes were decoded, also when the stream ends short of `size`. When the buffer has
+// kInflateIntoSlack bytes after those `size` (`slack`), the decoder may scribble on them, which
+// lets its fast loop run up to the end of a small entry; they hold nothing afterwards.
+inline constexpr std::size_t kInflateIntoSlack = 272;
+int16_t InflateInto(ExtractionIo& io, uint8_t* out, std::size_t size, std::size_t* produced, std::size_t slack = 0);
 // Inflate's fast loop is built for every x86-64 processor and again for those with BMI2, and the
 // best one is picked at start. Tests and the fuzz target can run the plain one everywhere with
 // this; call it only while no inflate runs.

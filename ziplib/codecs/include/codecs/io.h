@@ -6,7 +6,9 @@
 // BeginEntry, runs one decoder (CopyStored, Inflate, Explode or Unshrink), reads the trailing CRC
 // of a streamed entry when it must, and takes FinalCrc(). What the host sees is fixed:
 //  - compressed input is read from the archive in blocks of 16384 bytes; before each block the
-//    queue is pumped, the progress step runs, and the queue is pumped three more times;
+//    queue is pumped, the progress step runs, and the queue is pumped three more times (before
+//    the first block of an entry that the driver has just pumped for, only the progress step:
+//    nothing has run since that pump, and a test of many small entries would pump six times each);
 //  - output leaves through a 32768-byte window: every flush writes the block to the output, tells
 //    the block report (Total = uncompressed size, Written = bytes the write accepted) and adds the
 //    block to the running CRC-32;
@@ -137,6 +139,8 @@ class ExtractionIo {
   // LastPumpTick first.
   void PumpMessages();
   uint32_t LastPumpTick() const { return lastPumpTick_; }
+  // The queue was emptied and no input block has been read since.
+  bool PumpedSinceRead() const { return pumpedSinceRead_; }
   // The copy of a stored entry (method 0): 0, -2, -3 or -5.
   int16_t CopyStored();
   // After a decode that succeeded on an entry with deferred sizes: drops bits to the next byte
@@ -243,6 +247,8 @@ class ExtractionIo {
   uint16_t wnd_ = 0;
   uint16_t id_ = 0;
   uint32_t lastPumpTick_ = 0;
+  // The queue was emptied and no input has been read since: the next refill need not pump again.
+  bool pumpedSinceRead_ = false;
 };
 
 }  // namespace korvex
