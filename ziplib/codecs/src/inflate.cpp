@@ -39,7 +39,6 @@ constexpr std::size_t kLitlenCapacity = (1u << kLitlenBits) + 288 * (1u << (15 -
 constexpr std::size_t kDistCapacity = (1u << kDistBits) + 32 * (1u << (15 - kDistBits));
 constexpr std::size_t kCodeLengthCapacity = 1u << kCodeLengthBits;
 
-constexpr unsigned kMaxMatch = 258;
 // A fast-loop step writes at most three literals or the longest match, and its copies write at
 // most 272 bytes. In the window a step may start on the block's last byte: what it writes past
 // the block lands in the slack after it, and moves down when the block is flushed.
@@ -189,7 +188,9 @@ struct BlockCodes {
 void CopyMatchFromBeforeStart(uint8_t* out, const uint8_t* start, unsigned distance, unsigned length) {
   std::size_t zeros = std::min<std::size_t>(length, distance - static_cast<std::size_t>(out - start));
   std::memset(out, 0, zeros);
-  for (std::size_t i = zeros; i < length; ++i) out[i] = out[i - distance];
+  // After the zeros the match reads from the first byte on (out + i - distance is start + i - zeros),
+  // byte by byte, since it may run into what it writes.
+  for (std::size_t i = zeros; i < length; ++i) out[i] = start[i - zeros];
 }
 
 [[gnu::always_inline]] inline void Copy16(uint8_t* to, const uint8_t* from) {
