@@ -73,6 +73,7 @@ TEST(FullScreen, ShowsOnThePrimaryMonitorBlacksOutTheOtherAndEndsOnMovesThere) {
   }
   std::optional<int> status = saver.WaitForExit(5s);
   ASSERT_TRUE(status.has_value()) << "the show did not end on pointer moves over the other monitor";
+  if (*status != 0 && saver.LeakScanItselfFailed()) GTEST_SKIP() << "the sanitizer's leak scan crashed at exit";
   EXPECT_EQ(*status, 0) << saver.ErrorOutput();
 }
 
@@ -88,6 +89,7 @@ TEST(FullScreen, EndsCleanlyOnSigtermAndSigint) {
     saver.Signal(signal);
     std::optional<int> status = saver.WaitForExit(5s);
     ASSERT_TRUE(status.has_value()) << "still running 5 s after signal " << signal;
+    if (*status != 0 && saver.LeakScanItselfFailed()) GTEST_SKIP() << "the sanitizer's leak scan crashed at exit";
     EXPECT_EQ(*status, 0) << signal << ": " << saver.ErrorOutput();
   }
 }

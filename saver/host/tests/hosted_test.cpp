@@ -43,6 +43,7 @@ void ExpectCleanEnd(SaverProcess& saver, int signal = SIGTERM) {
   saver.Signal(signal);
   std::optional<int> status = saver.WaitForExit(kEndLimit);
   ASSERT_TRUE(status.has_value()) << "still running " << kEndLimit.count() << " ms after the signal";
+  if (*status != 0 && saver.LeakScanItselfFailed()) GTEST_SKIP() << "the sanitizer's leak scan crashed at exit";
   EXPECT_EQ(*status, 0) << saver.ErrorOutput();
 }
 
@@ -157,6 +158,7 @@ TEST_F(Hosted, ASigtermDuringStartUpEndsCleanly) {
   saver.Signal(SIGTERM);
   std::optional<int> status = saver.WaitForExit(kShowLimit);
   ASSERT_TRUE(status.has_value());
+  if (*status != 0 && saver.LeakScanItselfFailed()) GTEST_SKIP() << "the sanitizer's leak scan crashed at exit";
   EXPECT_EQ(*status, 0) << saver.ErrorOutput();
 }
 

@@ -197,6 +197,10 @@ std::string SaverProcess::ErrorOutput() const {
   return text.str();
 }
 
+bool SaverProcess::LeakScanItselfFailed() const {
+  return ErrorOutput().find("LeakSanitizer has encountered a fatal error") != std::string::npos;
+}
+
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
   auto end = std::chrono::steady_clock::now() + limit;
   while (true) {

@@ -64,6 +64,9 @@ public:
   // Waits for the end; none when it was still running after `limit`.
   std::optional<int> WaitForExit(std::chrono::milliseconds limit);
   std::string ErrorOutput() const;
+  // In a sanitizer build, the leak scan at exit failed in itself (its tracer thread crashed while
+  // stopping the program's threads): the exit status then says nothing about the program.
+  bool LeakScanItselfFailed() const;
 
 private:
   pid_t pid_ = -1;
