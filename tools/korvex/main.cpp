@@ -154,6 +154,19 @@ int OpenWalk(const std::string& archive, const std::string& name, ZipEntryRec& r
   return kSevereFormatError;
 }
 
+// The walk for decoding entries: as OpenWalk, and an archive whose entries overlap is refused
+// before anything is decoded. Returns -1 when the walk is open, else the exit status.
+int OpenWalkForData(const std::string& archive, const std::string& name, ZipEntryRec& rec, ArchiveInfo& info) {
+  int opened = OpenWalk(archive, name, rec, info);
+  if (opened >= 0) return opened;
+  if (info.overlap) {
+    korvex::CloseZip(rec);
+    OverlapFailure(archive, info);
+    return kOverlap;
+  }
+  return -1;
+}
+
 void ReportDirectoryEnd(const std::string& archive, uint64_t walked, const ArchiveInfo& info, Outcome& outcome) {
   if (walked == info.declaredEntries) return;
   // Writers that know no ZIP64 let the classic record's 16-bit count wrap; unzip takes it so.
@@ -254,13 +267,7 @@ int Test(const std::string& archive) {
   std::string name = LibraryPath(archive);
   ZipEntryRec rec{};
   ArchiveInfo info;
-  int opened = OpenWalk(archive, name, rec, info);
-  if (opened >= 0) return opened;
-  if (info.overlap) {
-    korvex::CloseZip(rec);
-    OverlapFailure(archive, info);
-    return kOverlap;
-  }
+  if (int opened = OpenWalkForData(archive, name, rec, info); opened >= 0) return opened;
   if (!info.map) {
     korvex::CloseZip(rec);
     std::fprintf(stderr, "korvex: %s: cannot be read: %s\n", archive.c_str(), std::strerror(errno));
@@ -453,13 +460,7 @@ int Extract(const std::vector<std::string>& args) {
   std::string name = LibraryPath(archive);
   ZipEntryRec rec{};
   ArchiveInfo info;
-  int opened = OpenWalk(archive, name, rec, info);
-  if (opened >= 0) return opened;
-  if (info.overlap) {
-    korvex::CloseZip(rec);
-    OverlapFailure(archive, info);
-    return kOverlap;
-  }
+  if (int opened = OpenWalkForData(archive, name, rec, info); opened >= 0) return opened;
   Outcome outcome;
   if (o.quiet < 2) WarnPrefix(archive, info, outcome);
   if (!o.dir.empty()) {
