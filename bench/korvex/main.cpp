@@ -359,6 +359,17 @@ void BenchExtract(const std::vector<CorpusFile>& corpus, const fs::path& korvexP
   std::printf("extract   goal: 3x faster than unzip -q with every processor (>= 3.00x): %s\n", verdict);
 }
 
+// An entry deflated at level 6, with its CRC and size.
+RawEntry DeflatedEntry(const std::string& name, const std::vector<uint8_t>& bytes) {
+  RawEntry e;
+  e.name = name;
+  e.method = 8;
+  e.crc = korvex::Crc32(bytes.data(), bytes.size());
+  e.uncompressedSize = static_cast<uint32_t>(bytes.size());
+  e.data = RawDeflate(bytes, 6);
+  return e;
+}
+
 // `korvex test` against `unzip -tq` on an archive of 100,000 small deflated entries (20 to 400
 // bytes of words) in 100 folders: the cost per entry of walking, checking and decoding, where the
 // data is no matter. Both programs run whole, by wall clock, in turn in each round; the ratio is
@@ -382,14 +393,7 @@ void BenchTestMany(const fs::path& korvexProgram, const fs::path& dir) {
     std::string text;
     while (text.size() < size) text += std::string(kWords[next() % std::size(kWords)]) + (next() % 9 ? " " : "\n");
     text.resize(size);
-    std::vector<uint8_t> bytes(text.begin(), text.end());
-    RawEntry e;
-    e.name = name;
-    e.method = 8;
-    e.crc = korvex::Crc32(bytes.data(), bytes.size());
-    e.uncompressedSize = static_cast<uint32_t>(bytes.size());
-    e.data = RawDeflate(bytes, 6);
-    entries.push_back(std::move(e));
+    entries.push_back(DeflatedEntry(name, std::vector<uint8_t>(text.begin(), text.end())));
   }
   fs::path archive = dir / "many.zip";
   WriteFile(archive.string(), WriteZip(entries));
@@ -421,14 +425,8 @@ void BenchTestCorpus(const std::vector<CorpusFile>& corpus, const fs::path& korv
   std::vector<RawEntry> entries;
   std::size_t total = 0;
   for (const auto& f : corpus) {
-    RawEntry e;
-    e.name = f.name;
-    e.method = 8;
-    e.crc = korvex::Crc32(f.bytes.data(), f.bytes.size());
-    e.uncompressedSize = static_cast<uint32_t>(f.bytes.size());
-    e.data = RawDeflate(f.bytes, 6);
+    entries.push_back(DeflatedEntry(f.name, f.bytes));
     total += f.bytes.size();
-    entries.push_back(std::move(e));
   }
   fs::path archive = dir / "corpus.zip";
   WriteFile(archive.string(), WriteZip(entries));
