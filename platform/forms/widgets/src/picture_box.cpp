@@ -127,12 +127,10 @@ void PictureBox::Present(const gdi::RECT& dirty) {
   // the screen before the call returns.
   const QRect rect =
       QRect(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top) & surface_.rect();
-  if (isVisible() && !rect.isEmpty() && !PutOnServer(rect)) repaint(rect);
-  if (!unsentBands_.isEmpty()) {
-    const QRegion bands = unsentBands_;
-    unsentBands_ = QRegion();
-    if (isVisible()) repaint(bands);
-  }
+  QRegion toPaint = unsentBands_;
+  unsentBands_ = QRegion();
+  if (isVisible() && !rect.isEmpty() && !PutOnServer(rect)) toPaint += rect;
+  if (isVisible() && !toPaint.isEmpty()) repaint(toPaint);
   if (eventsIntervalMs_ < 0 || eventsRunningFromPresent || sinceEvents_.elapsed() < eventsIntervalMs_) return;
   eventsRunningFromPresent = true;
   DoEvents();
