@@ -3,6 +3,8 @@
 
 #include <dlfcn.h>
 
+#include <string_view>
+
 namespace picture {
 
 std::filesystem::path ModuleFolder() {
@@ -18,8 +20,11 @@ void FormatModule::Load() {
   const std::string path = (folder.empty() ? std::filesystem::path(file_) : folder / file_).string();
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) {
-    const char* why = dlerror();
-    failure_ = "cannot load the decoder module " + path + ": " + (why ? why : "unknown error");
+    // dlerror names the file itself, usually first: it is said once.
+    const char* error = dlerror();
+    std::string_view why = error ? error : "unknown error";
+    if (why.starts_with(path + ": ")) why.remove_prefix(path.size() + 2);
+    failure_ = "cannot load the decoder module " + path + ": " + std::string(why);
     return;
   }
   auto entry = reinterpret_cast<ModuleEntryFn>(dlsym(library, kModuleEntry));
