@@ -129,13 +129,25 @@ double Median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// Where the whole processes write their pictures: a folder in memory where there is one, so that
+// the row measures the two programs and not the disk that other work on the machine shares (a
+// file rewritten on ext4 is flushed when it is closed).
+std::filesystem::path OutputFolder(const std::filesystem::path& scratch) {
+  std::error_code ec;
+  const std::filesystem::path memory = std::filesystem::path("/dev/shm") / scratch.filename();
+  if (std::filesystem::is_directory("/dev/shm", ec) && std::filesystem::create_directories(memory, ec)) return memory;
+  return scratch;
+}
+
 // The whole tool against the whole djpeg, each writing its file, in turns (A B A B ...): the
 // median of the per-round ratios of wall and processor time.
 void BenchWholeProcess(const std::filesystem::path& big, const std::filesystem::path& scratch) {
 #ifdef LUMI_PICTURE_DECODE
-  const std::vector<std::string> ours = {LUMI_PICTURE_DECODE, big.string(), (scratch / "ours.ppm").string()};
-  const std::vector<std::string> theirs = {"djpeg", "-bmp", "-outfile", (scratch / "djpeg.bmp").string(), big.string()};
+  const std::filesystem::path out = OutputFolder(scratch);
+  const std::vector<std::string> ours = {LUMI_PICTURE_DECODE, big.string(), (out / "ours.ppm").string()};
+  const std::vector<std::string> theirs = {"djpeg", "-bmp", "-outfile", (out / "djpeg.bmp").string(), big.string()};
   if (RunProcess(ours) < 0 || RunProcess(theirs) < 0) {
+    if (out != scratch) std::filesystem::remove_all(out);
     std::printf("  whole process: picture-decode or djpeg -bmp did not run; skipped\n");
     return;
   }
@@ -148,10 +160,12 @@ void BenchWholeProcess(const std::filesystem::path& big, const std::filesystem::
     wall.push_back(a / b);
     cpu.push_back(aCpu / bCpu);
   }
+  if (out != scratch) std::filesystem::remove_all(out);
   const double ratio = Median(wall);
-  std::printf("  whole process: picture-decode %7.1f ms   djpeg -bmp %7.1f ms (each writing its file)   ratio %.3f "
+  std::printf("  whole process: picture-decode %7.1f ms   djpeg -bmp %7.1f ms (each writing its file in %s)   ratio %.3f "
               "(cpu %.3f)   goal <= 1.00: %s\n",
-              Median(oursWall) * 1e3, Median(theirWall) * 1e3, ratio, Median(cpu), ratio <= 1.0 ? "PASS" : "not met");
+              Median(oursWall) * 1e3, Median(theirWall) * 1e3, out.parent_path().c_str(), ratio, Median(cpu),
+              ratio <= 1.0 ? "PASS" : "not met");
 #else
   (void)big;
   (void)scratch;
