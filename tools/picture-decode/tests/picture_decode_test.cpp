@@ -147,10 +147,12 @@ TEST_F(PictureDecode, AMissingOrBrokenModuleIsALoadErrorNamingIt) {
   std::filesystem::copy_file(LUMI_BINARY_DIR "/lib/liblumi_picture.so", scratch_ / "lib/liblumi_picture.so");
   const std::filesystem::path lib = std::filesystem::canonical(scratch_ / "lib");
   const auto heic = scratch_ / "photo.heic";
-  std::ofstream(heic, std::ios::binary) << std::string("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24);
+  const char heicStart[] = "\0\0\0\x18" "ftypheic\0\0\0\0mif1heic";
+  std::ofstream(heic, std::ios::binary).write(heicStart, sizeof heicStart - 1);
   std::ofstream(lib / "liblumi_picture_webp.so") << "not a library";
   const auto webp = scratch_ / "photo.webp";
-  std::ofstream(webp, std::ios::binary) << std::string("RIFF\x1a\0\0\0WEBPVP8L\x0d\0\0\0\x2f\0\0\0\x10\x07\x10\x11\x11\x88\x88\xfe\x07\0", 38);
+  const char webpPixel[] = "RIFF\x1a\0\0\0WEBPVP8L\x0d\0\0\0\x2f\0\0\0\x10\x07\x10\x11\x11\x88\x88\xfe\x07\0";  // 1x1 lossless
+  std::ofstream(webp, std::ios::binary).write(webpPixel, sizeof webpPixel - 1);
   const std::string out = " '" + (scratch_ / "o.ppm").string() + "'";
 
   const struct {
