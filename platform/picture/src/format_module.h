@@ -21,7 +21,8 @@ using ModuleEntryFn = const FormatEntry* (*)();
 class FormatModule {
 public:
   // `format` is the FormatEntry name the module must return; `file` its file name.
-  FormatModule(std::string_view format, std::string_view file) : format_(format), file_(file) {}
+  // constexpr: the registry's entries may be used while other files' statics are made.
+  constexpr FormatModule(std::string_view format, std::string_view file) : format_(format), file_(file) {}
   FormatModule(const FormatModule&) = delete;
   FormatModule& operator=(const FormatModule&) = delete;
 

@@ -9,9 +9,9 @@ namespace picture {
 
 namespace {
 
-FormatModule tiffModule{"TIFF", "liblumi_picture_tiff.so"};
-FormatModule webpModule{"WebP", "liblumi_picture_webp.so"};
-FormatModule heifModule{"HEIF", "liblumi_picture_heif.so"};
+constinit FormatModule tiffModule{"TIFF", "liblumi_picture_tiff.so"};
+constinit FormatModule webpModule{"WebP", "liblumi_picture_webp.so"};
+constinit FormatModule heifModule{"HEIF", "liblumi_picture_heif.so"};
 
 template <FormatModule& module>
 Image DecodeInModule(Bytes data, const std::filesystem::path& path) {
