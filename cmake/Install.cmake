@@ -15,7 +15,7 @@ set(LUMI_INSTALL_DEMO ${CMAKE_INSTALL_DATADIR}/lumivpro/demo)
 install(TARGETS lumivpro RUNTIME DESTINATION ${LUMI_INSTALL_HOME}/bin)
 set(LUMI_INSTALL_LIBRARIES
   zephyra2 korvex lumivpro_base lumivpro_core lumivpro_windows lumivpro_player lumivpro_setup lumivpro_sources lumivpro_host
-  lumi_kernel lumi_user lumi_forms lumi_forms_widgets lumi_gdi lumi_picture lumi_mmsystem)
+  lumi_kernel lumi_user lumi_forms lumi_forms_widgets lumi_gdi lumi_picture lumi_picture_tiff lumi_picture_webp lumi_picture_heif lumi_mmsystem)
 foreach(library IN LISTS LUMI_INSTALL_LIBRARIES)
   if(TARGET ${library})
     install(TARGETS ${library} LIBRARY DESTINATION ${LUMI_INSTALL_HOME}/lib)

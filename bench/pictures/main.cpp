@@ -2,6 +2,9 @@
 // the same run:
 //   a 4000x3000 JPEG (quality 90, 4:2:0) decoded by DecodeFile against `djpeg -outfile
 //   /dev/null` on the same file (process start measured on an 8x8 JPEG and taken off);
+//   the whole picture-decode process against the whole djpeg -bmp, on that file and on an 8x8
+//   JPEG (where the start of the process is all there is), and `lumivpro --version` against
+//   /bin/true, in turns;
 //   the peak memory of that decode (in a child process) against the size of its surface;
 //   a 50-megapixel JPEG decoded for a 1920x1080 screen against its decode at full size (time and
 //   peak memory);
@@ -20,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -96,15 +100,22 @@ double CpuSeconds(const rusage& u) {
 
 double g_childCpu = 0;  // the last child's user + system time
 
-// Runs `arguments` (the program found on PATH or by its path) to its end; its wall seconds, and
-// its processor time in g_childCpu. Negative when it could not run or failed.
+// Runs `arguments` (the program found on PATH or by its path) to its end, its standard output
+// sent to /dev/null; its wall seconds, and its processor time in g_childCpu. Negative when it
+// could not run or failed.
 double RunProcess(const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  static const posix_spawn_file_actions_t quiet = [] {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    return actions;
+  }();
   const auto t0 = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  if (posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0) return -1;
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
@@ -118,13 +129,25 @@ double Median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// Where the whole processes write their pictures: a folder in memory where there is one, so that
+// the row measures the two programs and not the disk that other work on the machine shares (a
+// file rewritten on ext4 is flushed when it is closed).
+std::filesystem::path OutputFolder(const std::filesystem::path& scratch) {
+  std::error_code ec;
+  const std::filesystem::path memory = std::filesystem::path("/dev/shm") / scratch.filename();
+  if (std::filesystem::is_directory("/dev/shm", ec) && std::filesystem::create_directories(memory, ec)) return memory;
+  return scratch;
+}
+
 // The whole tool against the whole djpeg, each writing its file, in turns (A B A B ...): the
 // median of the per-round ratios of wall and processor time.
 void BenchWholeProcess(const std::filesystem::path& big, const std::filesystem::path& scratch) {
 #ifdef LUMI_PICTURE_DECODE
-  const std::vector<std::string> ours = {LUMI_PICTURE_DECODE, big.string(), (scratch / "ours.ppm").string()};
-  const std::vector<std::string> theirs = {"djpeg", "-bmp", "-outfile", (scratch / "djpeg.bmp").string(), big.string()};
+  const std::filesystem::path out = OutputFolder(scratch);
+  const std::vector<std::string> ours = {LUMI_PICTURE_DECODE, big.string(), (out / "ours.ppm").string()};
+  const std::vector<std::string> theirs = {"djpeg", "-bmp", "-outfile", (out / "djpeg.bmp").string(), big.string()};
   if (RunProcess(ours) < 0 || RunProcess(theirs) < 0) {
+    if (out != scratch) std::filesystem::remove_all(out);
     std::printf("  whole process: picture-decode or djpeg -bmp did not run; skipped\n");
     return;
   }
@@ -137,14 +160,47 @@ void BenchWholeProcess(const std::filesystem::path& big, const std::filesystem::
     wall.push_back(a / b);
     cpu.push_back(aCpu / bCpu);
   }
+  if (out != scratch) std::filesystem::remove_all(out);
   const double ratio = Median(wall);
-  std::printf("  whole process: picture-decode %7.1f ms   djpeg -bmp %7.1f ms (each writing its file)   ratio %.3f "
+  std::printf("  whole process: picture-decode %7.1f ms   djpeg -bmp %7.1f ms (each writing its file in %s)   ratio %.3f "
               "(cpu %.3f)   goal <= 1.00: %s\n",
-              Median(oursWall) * 1e3, Median(theirWall) * 1e3, ratio, Median(cpu), ratio <= 1.0 ? "PASS" : "not met");
+              Median(oursWall) * 1e3, Median(theirWall) * 1e3, out.parent_path().c_str(), ratio, Median(cpu),
+              ratio <= 1.0 ? "PASS" : "not met");
 #else
   (void)big;
   (void)scratch;
 #endif
+}
+
+// Two programs that do little more than start, in turns, many rounds: the median of the
+// per-round ratios of wall time.
+void BenchStartPair(const char* what, const std::vector<std::string>& ours, const char* anchorName,
+                    const std::vector<std::string>& anchor) {
+  if (RunProcess(ours) < 0 || RunProcess(anchor) < 0) {
+    std::printf("  %s: did not run; skipped\n", what);
+    return;
+  }
+  std::vector<double> ratio, oursWall, theirWall;
+  for (int round = 0; round < std::max(g_rounds * 10, 21); ++round) {
+    const double a = RunProcess(ours), b = RunProcess(anchor);
+    oursWall.push_back(a);
+    theirWall.push_back(b);
+    ratio.push_back(a / b);
+  }
+  std::printf("  start: %-40s %6.2f ms   %-26s %6.2f ms   ratio %.3f\n", what, Median(oursWall) * 1e3, anchorName,
+              Median(theirWall) * 1e3, Median(ratio));
+}
+
+void BenchStart(const std::filesystem::path& tiny, const std::filesystem::path& scratch) {
+#ifdef LUMI_PICTURE_DECODE
+  BenchStartPair("picture-decode on an 8x8 JPEG", {LUMI_PICTURE_DECODE, tiny.string(), (scratch / "tiny.ppm").string()},
+                 "djpeg -bmp on it", {"djpeg", "-bmp", "-outfile", (scratch / "tiny.bmp").string(), tiny.string()});
+#endif
+#ifdef LUMI_LUMIVPRO
+  BenchStartPair("lumivpro --version", {LUMI_LUMIVPRO, "--version"}, "/bin/true", {"/bin/true"});
+#endif
+  (void)tiny;
+  (void)scratch;
 }
 
 bool RunDjpeg(const std::filesystem::path& file) {
@@ -219,6 +275,7 @@ void BenchJpeg(const std::filesystem::path& scratch) {
   std::printf("  cpu:  DecodeFile %7.1f ms   djpeg %7.1f ms (process start %.1f ms taken off)   ratio %.3f\n",
               oursCpu * 1e3, djpegCpu * 1e3, startCpu * 1e3, oursCpu / djpegCpu);
   BenchWholeProcess(big, scratch);
+  BenchStart(tiny, scratch);
   const double header = BestSeconds([&] { picture::ReadPictureInfo(big); });
   std::printf("  header only (--info): ReadPictureInfo %7.3f ms   DecodeFile %7.1f ms   ratio %.4f\n", header * 1e3,
               ours * 1e3, header / ours);

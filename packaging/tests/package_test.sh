@@ -19,7 +19,7 @@ fail() { echo "package test: $*" >&2; exit 1; }
 (cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack failed"; }
 deb=$(ls "$work"/out/lumivane-pro_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in fluid-soundfont-gm libqt6widgets6 libfluidsynth3 libx11-6 libsdl2-2.0-0; do
+for package in fluid-soundfont-gm libqt6widgets6 libfluidsynth3 libx11-6 libsdl2-2.0-0 libtiff6 libwebp7 libheif1; do
   grep -q "$package" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 
@@ -27,6 +27,8 @@ root="$work/root"
 dpkg -x "$deb" "$root"
 for file in usr/bin/lumivpro usr/libexec/xscreensaver/lumivpro usr/lib/lumivpro/lib/libzephyra2.so \
             usr/lib/lumivpro/lib/libkorvex.so usr/lib/lumivpro/lib/liblumivpro_windows.so usr/share/xscreensaver/config/lumivpro.xml \
+            usr/lib/lumivpro/lib/liblumi_picture_tiff.so usr/lib/lumivpro/lib/liblumi_picture_webp.so \
+            usr/lib/lumivpro/lib/liblumi_picture_heif.so \
             usr/share/applications/screensavers/lumivpro.desktop usr/share/lumivpro/demo/Demo.lvd; do
   [ -e "$root/$file" ] || fail "the package lacks /$file"
 done
@@ -40,6 +42,11 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 # The program and its libraries from the scratch root alone (the build tree's are not on the path).
 ldd "$root/usr/lib/lumivpro/bin/lumivpro" | grep -q "$root/usr/lib/lumivpro/bin/../lib/liblumivpro_base.so" ||
   fail "the unpacked program does not load its own libraries"
+# The picture layer loads its decoder modules from its own folder; each finds the layer there too.
+for module in "$root"/usr/lib/lumivpro/lib/liblumi_picture_*.so; do
+  ldd "$module" | grep -q "$root/usr/lib/lumivpro/lib/../lib/liblumi_picture.so" ||
+    fail "$(basename "$module") does not load the unpacked picture layer"
+done
 "$root/usr/bin/lumivpro" --check "$root/usr/share/lumivpro/demo/Demo.lvd" >"$work/check.txt" 2>&1 || true
 grep -q "Slide delay: 2500 ms" "$work/check.txt" || fail "--check said: $(cat "$work/check.txt")"
 

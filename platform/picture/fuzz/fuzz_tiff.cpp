@@ -1,6 +1,6 @@
 #include "fuzz_format.h"
-#include "library_formats.h"
+#include "module_decoders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return picture::fuzz::Fuzz(picture::kTiffFormat, data, size);
+  return picture::fuzz::Fuzz(picture::kTiffDecoder, data, size);
 }

@@ -29,7 +29,8 @@ namespace picture {
 //  20007, 20008, 20009 damaged GIF data (screen/image descriptor, the LZW data, the extensions)
 //  20010 bad file header: wrong magic, or fields the format does not allow
 //  20011 a metafile with no drawable content
-//  20013 a file type we cannot decode at all (nothing recognises its content or extension)
+//  20013 a file type we cannot decode at all (nothing recognises its content or extension), or
+//        whose decoder module cannot be loaded (format_module.h)
 //  20015 a TIFF compression method that is not supported
 // 20004-20006 (further memory conditions) are folded into 20002. 20012 (a palette cannot be
 // created) and 20014 (the JPEG decoder library is missing) cannot arise here: surfaces are

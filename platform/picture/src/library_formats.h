@@ -8,9 +8,10 @@ namespace picture {
 extern const FormatEntry kJpegFormat;  // jpeg.cpp: libjpeg-turbo, EXIF orientation applied
 extern const FormatEntry kPngFormat;   // png.cpp: libpng, alpha over black
 extern const FormatEntry kGifFormat;   // gif.cpp: giflib, first image, transparency over black
-extern const FormatEntry kTiffFormat;  // tiff.cpp: libtiff, first directory
-extern const FormatEntry kWebpFormat;  // webp.cpp: libwebp, alpha over black
-extern const FormatEntry kHeifFormat;  // heif.cpp: libheif, primary image
+// module_formats.cpp: decoded in modules loaded on first use (format_module.h)
+extern const FormatEntry kTiffFormat;  // modules/tiff.cpp: libtiff, first directory
+extern const FormatEntry kWebpFormat;  // modules/webp.cpp: libwebp, alpha over black
+extern const FormatEntry kHeifFormat;  // modules/heif.cpp: libheif, primary image
 extern const FormatEntry kWmfFormat;   // wmf.cpp: Windows metafile, placeable or not
 extern const FormatEntry kGemFormat;   // gem_metafile.cpp: GEM vector metafile
 

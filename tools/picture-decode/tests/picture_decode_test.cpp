@@ -26,10 +26,11 @@ struct ToolRun {
 };
 
 // Runs the tool with our own fixed arguments (no shell quoting of outside text is needed: the
-// paths are the test's own).
-ToolRun RunTool(const std::string& arguments, const std::filesystem::path& scratch) {
+// paths are the test's own), optionally another copy of it or with variables set before it.
+ToolRun RunTool(const std::string& arguments, const std::filesystem::path& scratch,
+                const std::string& program = PICTURE_DECODE, const std::string& environment = "") {
   const auto errFile = scratch / "stderr.txt";
-  const std::string command = std::string(PICTURE_DECODE) + " " + arguments + " 2>'" + errFile.string() + "'";
+  const std::string command = environment + " '" + program + "' " + arguments + " 2>'" + errFile.string() + "'";
   ToolRun run;
   FILE* pipe = popen(command.c_str(), "r");
   std::array<char, 4096> buffer;
@@ -108,6 +109,70 @@ TEST_F(PictureDecode, AFailureEndsWithTheErrorNumberAndStatusOne) {
   EXPECT_EQ(unknown.status, 1);
   EXPECT_TRUE(unknown.err.ends_with("\n20013\n")) << unknown.err;
   EXPECT_FALSE(std::filesystem::exists(scratch_ / "o.ppm"));
+}
+
+// The decoders of TIFF, WebP and HEIF are modules the tool loads only for a file of theirs: the
+// loader's trace (LD_DEBUG=files) of a JPEG run names none of them nor their libraries, and that
+// of a TIFF run the TIFF module alone.
+TEST_F(PictureDecode, AJpegLoadsNoDecoderModuleAndATiffOnlyItsOwn) {
+  const auto jpeg = picture::samples::Find("jpg/hopper.jpg"), tiff = picture::samples::Find("tif/hopper_lzw.tif");
+  for (const auto& sample : {jpeg, tiff})
+    if (!std::filesystem::exists(sample)) GTEST_SKIP() << picture::samples::Missing(sample.filename().string());
+  const struct {
+    std::filesystem::path input;
+    std::vector<std::string> loaded, notLoaded;
+  } cases[] = {
+      {jpeg, {}, {"liblumi_picture_", "libtiff", "libwebp", "libheif", "libde265", "libx265", "libdav1d"}},
+      {tiff, {"liblumi_picture_tiff.so", "libtiff"}, {"liblumi_picture_webp", "liblumi_picture_heif", "libheif"}},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool("'" + c.input.string() + "' '" + (scratch_ / "o.ppm").string() + "'", scratch_,
+                                PICTURE_DECODE, "LD_DEBUG=files");
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const std::string& name : c.loaded) EXPECT_NE(run.err.find(name), std::string::npos) << c.input << ": " << name;
+    for (const std::string& name : c.notLoaded) EXPECT_EQ(run.err.find(name), std::string::npos) << c.input << ": " << name;
+  }
+}
+
+// A copy of the tool with its own liblumi_picture.so and no modules beside it (a broken install):
+// a file whose module is missing or is no module fails with 20013 and a message naming the
+// module's file, a JPEG still decodes, and the module copied beside the library is the one used.
+TEST_F(PictureDecode, AMissingOrBrokenModuleIsALoadErrorNamingIt) {
+  const auto tiff = picture::samples::Find("tif/hopper_lzw.tif"), jpeg = picture::samples::Find("jpg/hopper.jpg");
+  for (const auto& sample : {jpeg, tiff})
+    if (!std::filesystem::exists(sample)) GTEST_SKIP() << picture::samples::Missing(sample.filename().string());
+  for (const char* sub : {"bin", "lib"}) std::filesystem::create_directories(scratch_ / sub);
+  const std::string tool = (scratch_ / "bin/picture-decode").string();
+  std::filesystem::copy_file(PICTURE_DECODE, tool);
+  std::filesystem::copy_file(LUMI_BINARY_DIR "/lib/liblumi_picture.so", scratch_ / "lib/liblumi_picture.so");
+  const std::filesystem::path lib = std::filesystem::canonical(scratch_ / "lib");
+  const auto heic = scratch_ / "photo.heic";
+  const char heicStart[] = "\0\0\0\x18" "ftypheic\0\0\0\0mif1heic";
+  std::ofstream(heic, std::ios::binary).write(heicStart, sizeof heicStart - 1);
+  std::ofstream(lib / "liblumi_picture_webp.so") << "not a library";
+  const auto webp = scratch_ / "photo.webp";
+  const char webpPixel[] = "RIFF\x1a\0\0\0WEBPVP8L\x0d\0\0\0\x2f\0\0\0\x10\x07\x10\x11\x11\x88\x88\xfe\x07\0";  // 1x1 lossless
+  std::ofstream(webp, std::ios::binary).write(webpPixel, sizeof webpPixel - 1);
+  const std::string out = " '" + (scratch_ / "o.ppm").string() + "'";
+
+  const struct {
+    std::filesystem::path input;
+    const char* module;
+  } cases[] = {{tiff, "liblumi_picture_tiff.so"}, {heic, "liblumi_picture_heif.so"}, {webp, "liblumi_picture_webp.so"}};
+  for (const auto& c : cases) {
+    for (const char* mode : {"", "--info "}) {
+      const ToolRun run = RunTool(mode + ("'" + c.input.string() + "'") + (*mode ? "" : out), scratch_, tool);
+      EXPECT_EQ(run.status, 1) << mode << c.input;
+      EXPECT_TRUE(run.err.ends_with("\n20013\n")) << run.err;
+      EXPECT_NE(run.err.find((lib / c.module).string()), std::string::npos) << run.err;
+    }
+  }
+  EXPECT_EQ(RunTool("'" + jpeg.string() + "'" + out, scratch_, tool).status, 0);
+
+  std::filesystem::copy_file(LUMI_BINARY_DIR "/lib/liblumi_picture_tiff.so", lib / "liblumi_picture_tiff.so");
+  const ToolRun run = RunTool("'" + tiff.string() + "'" + out, scratch_, tool, "LD_DEBUG=files");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("file=" + (lib / "liblumi_picture_tiff.so").string()), std::string::npos) << run.err;
 }
 
 // Runs a program without a shell; its exit status, and its peak resident memory in KiB as the

@@ -11,10 +11,14 @@
 // really a BMP decodes as a BMP. Read: BMP/DIB/RLE (and Utah RLE), PCX, TGA, Sun raster, GIF,
 // JPEG (EXIF orientation applied), TIFF, MacPaint, MSP, GEM IMG, Dr. Halo CUT/PIC, IFF/LBM, HRZ,
 // PC Paint PIC, PFS ART, GEM and Windows metafiles (drawn through platform/gdi), PNG, WebP, HEIC.
+// TIFF, WebP and HEIF (and AVIF) are decoded by modules beside liblumi_picture.so, loaded the
+// first time a file of theirs is decoded, so that their libraries cost nothing until then; when
+// a module is missing or cannot be loaded, such a file fails with 20013 naming the module.
 //
 // Threads: the raster decoders keep all their state in the call, so any thread may decode them,
 // several at once. Metafiles draw through platform/gdi, whose object tables are not locked: like
-// that layer they belong to the window thread. DecodesOnAnyThread tells the two apart.
+// that layer they belong to the window thread. DecodesOnAnyThread tells the two apart. The
+// first decoder of a module's format loads it; the others wait for it.
 #include <gdi/types.h>
 
 #include <cstddef>

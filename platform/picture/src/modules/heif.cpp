@@ -1,6 +1,8 @@
 // HEIC/HEIF (and AVIF, the same container) through libheif: the primary image, with the
 // rotation and mirroring its properties ask for; alpha is composited over black.
-#include "library_formats.h"
+#include "module_decoders.h"
+
+#include "signatures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,11 +12,8 @@ namespace picture {
 
 namespace {
 
-constexpr std::string_view kExtensions[] = {"heic", "heif", "hif", "avif"};
-
 Sniff SniffHeif(Bytes data) {
-  if (data.size() < 12 || data[4] != 'f' || data[5] != 't' || data[6] != 'y' || data[7] != 'p')
-    return Sniff::No;
+  if (!HasFileTypeBox(data)) return Sniff::No;
   const heif_filetype_result result = heif_check_filetype(data.data(), int(std::min<std::size_t>(data.size(), 1 << 20)));
   return result == heif_filetype_yes_supported || result == heif_filetype_yes_unsupported ? Sniff::Certain
                                                                                           : Sniff::No;
@@ -87,6 +86,6 @@ Image DecodeHeif(Bytes data, const std::filesystem::path&) {
 
 }  // namespace
 
-const FormatEntry kHeifFormat{"HEIF", kExtensions, SniffHeif, DecodeHeif};
+const FormatEntry kHeifDecoder{"HEIF", kHeifExtensions, SniffHeif, DecodeHeif};
 
 }  // namespace picture

@@ -1,9 +1,10 @@
 // WebP through libwebp: lossy, lossless and extended files; of an animation, the first frame on
 // its canvas. Alpha is composited over black; an EXIF chunk's orientation is applied.
-#include "library_formats.h"
+#include "module_decoders.h"
 
 #include "alpha.h"
 #include "exif_orientation.h"
+#include "signatures.h"
 
 #include <cstring>
 #include <webp/decode.h>
@@ -12,15 +13,6 @@
 namespace picture {
 
 namespace {
-
-constexpr std::string_view kExtensions[] = {"webp"};
-
-Sniff SniffWebp(Bytes data) {
-  return data.size() >= 12 && std::memcmp(data.data(), "RIFF", 4) == 0 &&
-                 std::memcmp(data.data() + 8, "WEBP", 4) == 0
-             ? Sniff::Certain
-             : Sniff::No;
-}
 
 void CompositeOverBlack(Image& image) {
   for (uint32_t& p : image.pixels) p = OverBlack(p);
@@ -96,6 +88,6 @@ Image DecodeWebp(Bytes data, const std::filesystem::path&) {
 
 }  // namespace
 
-const FormatEntry kWebpFormat{"WebP", kExtensions, SniffWebp, DecodeWebp, nullptr, false, InfoWebp};
+const FormatEntry kWebpDecoder{"WebP", kWebpExtensions, SniffWebp, DecodeWebp, nullptr, false, InfoWebp};
 
 }  // namespace picture

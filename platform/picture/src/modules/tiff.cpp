@@ -2,9 +2,10 @@
 // grey, palette, RGB(A), CMYK, YCbCr; 1 to 16 bits), or for CIE Lab through libtiff's Lab to XYZ
 // conversion (tiff_lab.h), from memory. Every compression this libtiff was built with is read
 // (Debian's has LZMA, ZSTD, WebP, JPEG and the classic ones); the others answer 20015.
-#include "library_formats.h"
+#include "module_decoders.h"
 
 #include "exif_orientation.h"
+#include "signatures.h"
 #include "tiff_lab.h"
 
 #include <algorithm>
@@ -16,15 +17,6 @@
 namespace picture {
 
 namespace {
-
-constexpr std::string_view kExtensions[] = {"tif", "tiff"};
-
-Sniff SniffTiff(Bytes data) {
-  if (data.size() < 4) return Sniff::No;
-  const bool little = data[0] == 'I' && data[1] == 'I' && (data[2] == 42 || data[2] == 43) && data[3] == 0;
-  const bool big = data[0] == 'M' && data[1] == 'M' && data[2] == 0 && (data[3] == 42 || data[3] == 43);
-  return little || big ? Sniff::Certain : Sniff::No;
-}
 
 // The file in memory, handed to libtiff as a mapped file so it reads without copies.
 struct MemoryFile {
@@ -176,6 +168,6 @@ Image DecodeTiff(Bytes data, const std::filesystem::path&) {
 
 }  // namespace
 
-const FormatEntry kTiffFormat{"TIFF", kExtensions, SniffTiff, DecodeTiff, nullptr, false, InfoTiff};
+const FormatEntry kTiffDecoder{"TIFF", kTiffExtensions, SniffTiff, DecodeTiff, nullptr, false, InfoTiff};
 
 }  // namespace picture
