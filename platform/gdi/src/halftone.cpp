@@ -7,9 +7,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include <sched.h>
+#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -311,6 +316,65 @@ int HalftoneThreads(const AxisTaps& tx, const AxisTaps& ty, int columns, int row
   return int(std::min({work / kPixelsPerThread, cores, 8LL, (long long)rowCount / 16}));
 }
 
+// Threads that wait for the bands of the next large scale: starting seven threads for every
+// photograph costs about a quarter of a millisecond. One scale uses them at a time; another
+// one meanwhile (or one in a child process, which has none of them) starts threads of its own.
+class BandWorkers {
+public:
+  static BandWorkers& Get() {
+    static BandWorkers* workers = new BandWorkers;  // never joined: they wait until the process ends
+    return *workers;
+  }
+
+  // Runs work(0) on this thread and work(1) .. work(count - 1) on the workers, and returns once
+  // all are done; false, having run nothing, when the workers are busy or not this process's.
+  bool TryRun(int count, const std::function<void(int)>& work) {
+    std::unique_lock busy(busy_, std::try_to_lock);
+    if (!busy || getpid() != owner_) return false;
+    {
+      std::lock_guard lock(mutex_);
+      while (int(threads_.size()) < count - 1) threads_.emplace_back(&BandWorkers::Serve, this, int(threads_.size()) + 1);
+      work_ = &work;
+      count_ = count;
+      pending_ = count - 1;
+      ++round_;
+    }
+    wake_.notify_all();
+    work(0);
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return pending_ == 0; });
+    work_ = nullptr;
+    return true;
+  }
+
+private:
+  BandWorkers() : owner_(getpid()) {}
+
+  void Serve(int index) {
+    uint64_t seen = 0;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return round_ != seen; });
+      seen = round_;
+      if (index >= count_) continue;
+      const std::function<void(int)>* work = work_;
+      lock.unlock();
+      (*work)(index);
+      lock.lock();
+      if (--pending_ == 0) done_.notify_one();
+    }
+  }
+
+  const pid_t owner_;
+  std::mutex busy_;  // held by the scale using the workers
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::vector<std::thread> threads_;
+  const std::function<void(int)>* work_ = nullptr;
+  int count_ = 0, pending_ = 0;
+  uint64_t round_ = 0;
+};
+
 }  // namespace
 
 void UseVectorHalftoneRows(bool on) { vectorRows.store(on, std::memory_order_relaxed); }
@@ -337,6 +401,7 @@ void StretchHalftone(const PixelView& dst, const RECT& d, int firstX, int lastX,
   };
   if (threads == 1) return band(0);
   // Every band writes its own destination rows; the source is only read.
+  if (BandWorkers::Get().TryRun(threads, band)) return;
   std::vector<std::jthread> helpers;
   for (int t = 1; t < threads; ++t) helpers.emplace_back(band, t);
   band(0);
