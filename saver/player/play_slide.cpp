@@ -8,11 +8,9 @@
 #include <forms/numbers.h>
 #include <forms/trap.h>
 #include <forms/widgets/application.h>
-#include <gdi/surface.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <filesystem>
 
 #include "effect_map.h"
@@ -140,38 +138,6 @@ void ClearAround(gdi::HDC hdc, gdi::RECT covered, int W, int H) {
   gdi::PatBlt(hdc, 0, covered.bottom, W, H - covered.bottom, gdi::BLACKNESS);
   gdi::PatBlt(hdc, 0, covered.top, covered.left, covered.bottom - covered.top, gdi::BLACKNESS);
   gdi::PatBlt(hdc, covered.right, covered.top, W - covered.right, covered.bottom - covered.top, gdi::BLACKNESS);
-}
-
-// Whether the show box holds what the compose picture holds outside `inner`: the black beside
-// a picture that replaced one of its size.
-bool ShowsAlreadyAround(gdi::HDC show, gdi::HDC compose, const gdi::RECT& inner, int W, int H) {
-  gdi::PixelView shown, composed;
-  if (!gdi::GetDCPixels(show, &shown) || !gdi::GetDCPixels(compose, &composed) || shown.width != W ||
-      shown.height != H || composed.width != W || composed.height != H)
-    return false;
-  auto same = [&](int y, int left, int right) {
-    return right <= left ||
-           std::memcmp(shown.row(y) + left, composed.row(y) + left, size_t(right - left) * sizeof(uint32_t)) == 0;
-  };
-  for (int y = 0; y < H; ++y) {
-    const bool beside = y >= inner.top && y < inner.bottom;
-    if (!(beside ? same(y, 0, inner.left) && same(y, inner.right, W) : same(y, 0, W))) return false;
-  }
-  return true;
-}
-
-// The final copy of the compose picture to the show box: only the placed picture when the box
-// shows the rest already (reading that costs less than copying it and sending it to the screen).
-void ShowComposed(PlayerWindow& window) {
-  WorkSurface& work = window.Work();
-  const int W = work.compose.width(), H = work.compose.height();
-  gdi::HDC show = window.ShowPicture().hdc(), compose = work.compose.hdc();
-  const gdi::RECT& p = work.placed;
-  const bool part = p.left < p.right && p.top < p.bottom && (p.left > 0 || p.top > 0 || p.right < W || p.bottom < H);
-  if (part && ShowsAlreadyAround(show, compose, p, W, H))
-    gdi::BitBlt(show, p.left, p.top, p.right - p.left, p.bottom - p.top, compose, p.left, p.top, gdi::SRCCOPY);
-  else
-    gdi::BitBlt(show, 0, 0, W, H, compose, 0, 0, gdi::SRCCOPY);
 }
 
 }  // namespace
@@ -312,15 +278,8 @@ void PlaySlide(PlayerWindow& window, int row) {
       // Ended at one of its frames: the rest of the picture is not wanted any more.
       if (Stop()) return;
       // A transition that ran to its end left the whole picture on the screen.
-      const bool wholeScreen = rect.x == 0 && rect.y == 0 && rect.w == window.Work().compose.width() &&
-                               rect.h == window.Work().compose.height();
       if (!transitioned || effect == kNoEffect)
-        trap([&] {
-          if (wholeScreen)
-            ShowComposed(window);
-          else
-            gdi::BitBlt(dest, rect.x, rect.y, rect.w, rect.h, source, 0, 0, gdi::SRCCOPY);
-        });
+        trap([&] { gdi::BitBlt(dest, rect.x, rect.y, rect.w, rect.h, source, 0, 0, gdi::SRCCOPY); });
     }
     te1 = Now();
     slide[field::EffectTime] = forms::NumberText((tc1 - tc0) + (te1 - te0));
@@ -332,7 +291,9 @@ void PlaySlide(PlayerWindow& window, int row) {
     trap([&] { PlaceImage(window, row); });
     trap([] { forms::DoEvents(); });
     trap([&] {
-      ShowComposed(window);
+      WorkSurface& work = window.Work();
+      gdi::BitBlt(show.hdc(), 0, 0, work.compose.width(), work.compose.height(), work.compose.hdc(), 0, 0,
+                  gdi::SRCCOPY);
       show.show();
     });
   }

@@ -313,52 +313,6 @@ TEST_F(PlayerTest, ASmallerPictureAfterALargerOneLeavesNothingOfItAround) {
   }
 }
 
-// The final copy leaves out what the screen shows already beside the picture; whatever else is
-// on the screen there (a message, the last frame of a flying text) goes, and the picture is new.
-TEST_F(PlayerTest, TheFinalCopyLeavesNothingOnTheScreenBesideThePicture) {
-  WriteSolidBmp(folder.path / "green.bmp", 320, 400, kGreen);
-  WriteSolidBmp(folder.path / "blue.bmp", 320, 400, kBlue);
-  std::string f = folder.Prefix();
-  struct Case {
-    bool transitions;
-    bool markBeside;  // something drawn on the screen beside the picture before the next slide
-    bool markOver;    // and something where the picture goes
-  } cases[] = {{true, false, false}, {true, true, false}, {false, true, false}, {false, false, true},
-               {true, true, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "transitions " << c.transitions << ", beside " << c.markBeside << ", over "
-                                      << c.markOver);
-    ProgramState state =
-        StateWith(f, {PictureSlide(f, "green.bmp", "Fit", "0"), PictureSlide(f, "blue.bmp", "Fit", "0")});
-    state.show.header.UseTransitions = c.transitions ? -1 : 0;
-    PlayerWindow window(state);
-    Start(window);
-    const int W = window.ShowPicture().ScaleWidth(), H = window.ShowPicture().ScaleHeight();
-    ASSERT_GT(W, H * 320 / 400 + 20) << "the screen must leave room beside the picture";
-    PlaySlide(window, 0);
-    ASSERT_EQ(ScreenPixel(window, W / 2, H / 2), kGreen);
-    gdi::HDC screen = window.ShowPicture().hdc();
-    if (c.markBeside) gdi::PatBlt(screen, 0, H - 10, 10, 10, gdi::WHITENESS);
-    if (c.markOver) gdi::PatBlt(screen, W / 2, 0, 10, 10, gdi::WHITENESS);
-    int widestCopy = 0;
-    gdi::SetBlitObserver([&](const gdi::BlitCall& call) {
-      if (call.dest == screen && call.src == window.Work().compose.hdc()) widestCopy = std::max(widestCopy, call.width);
-    });
-    PlaySlide(window, 1);
-    gdi::SetBlitObserver({});
-    // With nothing else beside the picture, only the picture goes to the screen.
-    if (!c.markBeside) {
-      EXPECT_LT(widestCopy, W);
-    }
-    EXPECT_EQ(ScreenPixel(window, W / 2, H / 2), kBlue);
-    EXPECT_EQ(ScreenPixel(window, W / 2 + 5, 5), kBlue);
-    EXPECT_EQ(ScreenPixel(window, 5, H - 5), 0u);
-    EXPECT_EQ(ScreenPixel(window, W - 1, 0), 0u);
-    window.close();
-    ResetFlags();
-  }
-}
-
 TEST_F(PlayerTest, ALargePictureShrunkToFitKeepsItsColours) {
   // Alternating black and white columns: averaged they are grey, ORed together they turn white.
   std::vector<uint32_t> stripes(2048 * 1536);
