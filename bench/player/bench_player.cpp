@@ -234,17 +234,14 @@ void BenchLargeSlide(const fs::path& folder) {
   std::printf("PlaySlide 4000x3000 JPEG, Fit on 1920x1080: %7.1f ms   decoding alone (same size) %7.1f ms   "
               "ratio %.2f   goal <= 1.15   %s\n",
               slideTime * 1e3, decodeTime * 1e3, ratio, Verdict(ratio, 1.15).c_str());
-  // The slide's final copy: the placed picture to the screen (the black beside it is there).
-  const gdi::RECT placed = window.Work().placed;
-  const int placedW = placed.right - placed.left, placedH = placed.bottom - placed.top;
+  // The slide's final copy: the composed frame to the screen.
   auto present = [&] {
-    gdi::BitBlt(window.ShowPicture().hdc(), placed.left, placed.top, placedW, placedH, window.Work().compose.hdc(),
-                placed.left, placed.top, gdi::SRCCOPY);
+    gdi::BitBlt(window.ShowPicture().hdc(), 0, 0, W, H, window.Work().compose.hdc(), 0, 0, gdi::SRCCOPY);
   };
   double presentTime = 0;
   double presentRatio = MedianRatio(7, 1, present, decode, &presentTime, &decodeTime);
-  std::printf("  of which the final copy of the %dx%d picture to the screen %7.1f ms   ratio %.2f to the decode\n",
-              placedW, placedH, presentTime * 1e3, presentRatio);
+  std::printf("  of which the final copy of the frame to the screen %7.1f ms   ratio %.2f to the decode\n",
+              presentTime * 1e3, presentRatio);
   window.close();
 
   // The slide's own work past the decode is mostly the area-averaging scale of Fit.
