@@ -228,10 +228,20 @@ void BenchLargeSlide(const fs::path& folder) {
   auto decode = [&] { picture::DecodeFile(file, target); };
   play();  // the first slide makes the work surfaces
   double slideTime = 0, decodeTime = 0;
-  double ratio = MedianRatio(7, 1, play, decode, &slideTime, &decodeTime);
+  // A slide swings with the decode's page faults and the other work on the machine: more rounds
+  // than the other figures keep its median steady.
+  double ratio = MedianRatio(15, 1, play, decode, &slideTime, &decodeTime);
   std::printf("PlaySlide 4000x3000 JPEG, Fit on 1920x1080: %7.1f ms   decoding alone (same size) %7.1f ms   "
               "ratio %.2f   goal <= 1.15   %s\n",
               slideTime * 1e3, decodeTime * 1e3, ratio, Verdict(ratio, 1.15).c_str());
+  // The slide's final copy: the composed frame to the screen.
+  auto present = [&] {
+    gdi::BitBlt(window.ShowPicture().hdc(), 0, 0, W, H, window.Work().compose.hdc(), 0, 0, gdi::SRCCOPY);
+  };
+  double presentTime = 0;
+  double presentRatio = MedianRatio(7, 1, present, decode, &presentTime, &decodeTime);
+  std::printf("  of which the final copy of the frame to the screen %7.1f ms   ratio %.2f to the decode\n",
+              presentTime * 1e3, presentRatio);
   window.close();
 
   // The slide's own work past the decode is mostly the area-averaging scale of Fit.

@@ -6,9 +6,15 @@
 #include "raster.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include <sched.h>
+#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -65,6 +71,44 @@ bool SameTaps(const AxisTaps& t, int a, int b) {
          std::equal(t.weight.begin() + long(fa), t.weight.begin() + long(fa + 2 * size_t(pa)), t.weight.begin() + long(fb));
 }
 
+// The row taps again, laid out for a vector kernel: every destination pixel reads the same
+// number of 4-pixel chunks of the column sums, starting at `base`, with a weight for each pixel
+// of the window (zero outside its taps; a source pixel named twice, at a clamped edge, gets both
+// its weights). The sums are the same integers in another order, so the pixels come out the same.
+struct RowWindows {
+  int chunks = 0;  // 0: the row is too narrow for the windows, the taps are used as they are
+  std::vector<int> base;
+  std::vector<int16_t> weight;  // 4 * chunks per pixel
+};
+
+[[maybe_unused]] RowWindows BuildRowWindows(const AxisTaps& tx, const std::vector<int>& local, int midPixels) {
+  RowWindows w;
+  const int n = int(tx.pairs.size());
+  int span = 1;
+  for (int x = 0; x < n; ++x) {
+    const auto first = local.begin() + 2 * tx.firstPair[size_t(x)];
+    const auto [lo, hi] = std::minmax_element(first, first + 2 * tx.pairs[size_t(x)]);
+    span = std::max(span, *hi - *lo + 1);
+  }
+  const int chunks = (span + 3) / 4;
+  if (4 * chunks > midPixels) return w;
+  w.chunks = chunks;
+  w.base.resize(size_t(n));
+  w.weight.assign(size_t(n) * 4 * size_t(chunks), 0);
+  for (int x = 0; x < n; ++x) {
+    const int first = 2 * tx.firstPair[size_t(x)], taps = 2 * tx.pairs[size_t(x)];
+    const int lowest = *std::min_element(local.begin() + first, local.begin() + first + taps);
+    const int base = std::min(lowest, midPixels - 4 * chunks);
+    w.base[size_t(x)] = base;
+    int16_t* weights = w.weight.data() + size_t(x) * 4 * size_t(chunks);
+    for (int k = first; k < first + taps; ++k) weights[local[size_t(k)] - base] += tx.weight[size_t(k)];
+  }
+  return w;
+}
+
+// A test compares the vector row kernel with the pixel-by-pixel one; the program never turns it off.
+std::atomic<bool> vectorRows{true};
+
 #if defined(LUMI_GDI_AVX2_HALFTONE)
 // The vector part of FilterColumns with 256-bit registers: 16 bytes widened to 16-bit lanes per
 // row, so that interleaving within each 128-bit half and packing back leaves the channels in
@@ -92,6 +136,68 @@ __attribute__((target("avx2"))) int FilterColumnsAvx2(int16_t* mid, const uint8_
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
+}
+
+// A destination pixel's sums before the final add: the low lane holds the two left pixels of
+// each chunk weighted, the high lane the two right ones. `chunks` is a constant for the usual
+// counts, so that the loop goes.
+__attribute__((target("avx2"))) inline __m256i RowSumsAvx2(const int16_t* pixels, const int16_t* weights, int chunks) {
+  // Per 128-bit lane, channel c of the lane's two pixels side by side, for pmaddwd.
+  const __m256i pairUp = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,  //
+                                          0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+  const __m256i spread = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+  __m256i sum = _mm256_setzero_si256();
+  for (int c = 0; c < chunks; ++c) {
+    const __m256i v = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + 16 * c)), pairUp);
+    const __m256i k = _mm256_permutevar8x32_epi32(
+        _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights + 4 * c))), spread);
+    sum = _mm256_add_epi32(sum, _mm256_madd_epi16(v, k));
+  }
+  return sum;
+}
+
+// Two pixels' lane sums made final: the first pixel's channels in the low lane, the second's in
+// the high one.
+__attribute__((target("avx2"))) inline __m256i RowTotalsAvx2(__m256i a, __m256i b, __m256i round) {
+  const __m256i t = _mm256_add_epi32(_mm256_permute2x128_si256(a, b, 0x20), _mm256_permute2x128_si256(a, b, 0x31));
+  return _mm256_srai_epi32(_mm256_add_epi32(t, round), kOneBits + kMidShift);
+}
+
+// FilterRow for the n pixels of a row, four at a time.
+template <int kChunks>
+__attribute__((target("avx2"))) void FilterRowAvx2(uint32_t* __restrict out, const int16_t* __restrict mid,
+                                                   const int* __restrict base, const int16_t* __restrict weight,
+                                                   int chunks, int n) {
+  if constexpr (kChunks > 0) chunks = kChunks;
+  const int stride = 4 * chunks;
+  const __m256i round = _mm256_set1_epi32(1 << (kOneBits + kMidShift - 1));
+  const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+  auto sums = [&](int x) __attribute__((target("avx2"))) {
+    return RowSumsAvx2(mid + 4 * base[x], weight + size_t(x) * size_t(stride), chunks);
+  };
+  int x = 0;
+  for (; x + 4 <= n; x += 4) {
+    const __m256i ab = RowTotalsAvx2(sums(x), sums(x + 1), round);
+    const __m256i cd = RowTotalsAvx2(sums(x + 2), sums(x + 3), round);
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(ab, cd), _mm256_setzero_si256());
+    // Low lane: a then c; high lane: b then d.
+    const __m128i abcd = _mm_unpacklo_epi32(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(abcd, opaque));
+  }
+  for (; x < n; ++x) {
+    const __m128i sum = _mm256_castsi256_si128(RowTotalsAvx2(sums(x), _mm256_setzero_si256(), round));
+    out[x] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(sum, sum), sum))) | 0xFF000000u;
+  }
+}
+
+void FilterRowAvx2(uint32_t* out, const int16_t* mid, const RowWindows& w, int n) {
+  const int* base = w.base.data();
+  const int16_t* weight = w.weight.data();
+  switch (w.chunks) {
+    case 1: return FilterRowAvx2<1>(out, mid, base, weight, 1, n);
+    case 2: return FilterRowAvx2<2>(out, mid, base, weight, 2, n);
+    default: return FilterRowAvx2<0>(out, mid, base, weight, w.chunks, n);
+  }
 }
 #endif
 
@@ -157,8 +263,8 @@ uint32_t FilterRow(const int16_t* mid, const int* index, const int16_t* weights,
 
 // Destination rows [rowBegin, rowEnd) of the clipped part, with their own scratch.
 void HalftoneRows(const PixelView& dst, const RECT& d, int firstX, int lastX, int firstY, const PixelView& src,
-                  const AxisTaps& tx, const AxisTaps& ty, const std::vector<int>& local, int xa, int bytes, Rop rop,
-                  int rowBegin, int rowEnd) {
+                  const AxisTaps& tx, const AxisTaps& ty, const std::vector<int>& local, const RowWindows& windows,
+                  int xa, int bytes, Rop rop, int rowBegin, int rowEnd) {
   std::vector<int16_t> mid(static_cast<size_t>(bytes));
   std::vector<const uint8_t*> rows;
   const int n = lastX - firstX;
@@ -177,14 +283,17 @@ void HalftoneRows(const PixelView& dst, const RECT& d, int firstX, int lastX, in
     for (int k = 2 * first; k < 2 * (first + pairs); ++k)
       rows.push_back(reinterpret_cast<const uint8_t*>(src.row(ty.index[size_t(k)]) + xa));
     FilterColumns(mid.data(), rows.data(), ty.weight.data() + 2 * first, pairs, bytes);
-    for (int kx = 0; kx < n; ++kx) {
-      const int fx = tx.firstPair[size_t(kx)];
-      line[size_t(kx)] = FilterRow(mid.data(), local.data() + 2 * fx, tx.weight.data() + 2 * fx, tx.pairs[size_t(kx)]);
-    }
-    if (rop == Rop::Copy)
-      CopyRow(out, line.data(), n);
-    else
-      ApplyRow(rop, out, line.data(), n);
+    uint32_t* filtered = rop == Rop::Copy ? out : line.data();
+#if defined(LUMI_GDI_AVX2_HALFTONE)
+    if (windows.chunks > 0) {
+      FilterRowAvx2(filtered, mid.data(), windows, n);
+    } else
+#endif
+      for (int kx = 0; kx < n; ++kx) {
+        const int fx = tx.firstPair[size_t(kx)];
+        filtered[kx] = FilterRow(mid.data(), local.data() + 2 * fx, tx.weight.data() + 2 * fx, tx.pairs[size_t(kx)]);
+      }
+    if (rop != Rop::Copy) ApplyRow(rop, out, line.data(), n);
     previous = out;
   }
 }
@@ -207,7 +316,68 @@ int HalftoneThreads(const AxisTaps& tx, const AxisTaps& ty, int columns, int row
   return int(std::min({work / kPixelsPerThread, cores, 8LL, (long long)rowCount / 16}));
 }
 
+// Threads that wait for the bands of the next large scale: starting seven threads for every
+// photograph costs about a quarter of a millisecond. One scale uses them at a time; another
+// one meanwhile (or one in a child process, which has none of them) starts threads of its own.
+class BandWorkers {
+public:
+  static BandWorkers& Get() {
+    static BandWorkers* workers = new BandWorkers;  // never joined: they wait until the process ends
+    return *workers;
+  }
+
+  // Runs work(0) on this thread and work(1) .. work(count - 1) on the workers, and returns once
+  // all are done; false, having run nothing, when the workers are busy or not this process's.
+  bool TryRun(int count, const std::function<void(int)>& work) {
+    std::unique_lock busy(busy_, std::try_to_lock);
+    if (!busy || getpid() != owner_) return false;
+    {
+      std::lock_guard lock(mutex_);
+      while (int(threads_.size()) < count - 1) threads_.emplace_back(&BandWorkers::Serve, this, int(threads_.size()) + 1);
+      work_ = &work;
+      count_ = count;
+      pending_ = count - 1;
+      ++round_;
+    }
+    wake_.notify_all();
+    work(0);
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return pending_ == 0; });
+    work_ = nullptr;
+    return true;
+  }
+
+private:
+  BandWorkers() : owner_(getpid()) {}
+
+  void Serve(int index) {
+    uint64_t seen = 0;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return round_ != seen; });
+      seen = round_;
+      if (index >= count_) continue;
+      const std::function<void(int)>* work = work_;
+      lock.unlock();
+      (*work)(index);
+      lock.lock();
+      if (--pending_ == 0) done_.notify_one();
+    }
+  }
+
+  const pid_t owner_;
+  std::mutex busy_;  // held by the scale using the workers
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::vector<std::thread> threads_;
+  const std::function<void(int)>* work_ = nullptr;
+  int count_ = 0, pending_ = 0;
+  uint64_t round_ = 0;
+};
+
 }  // namespace
+
+void UseVectorHalftoneRows(bool on) { vectorRows.store(on, std::memory_order_relaxed); }
 
 void StretchHalftone(const PixelView& dst, const RECT& d, int firstX, int lastX, int firstY, int lastY,
                      const PixelView& src, const RECT& s, Rop rop) {
@@ -219,14 +389,19 @@ void StretchHalftone(const PixelView& dst, const RECT& d, int firstX, int lastX,
   std::vector<int> local(tx.index.size());
   for (size_t i = 0; i < local.size(); ++i) local[i] = tx.index[i] - xa;
   const int bytes = (xb - xa) * 4;
+  RowWindows windows;
+#if defined(LUMI_GDI_AVX2_HALFTONE)
+  if (HasAvx2() && vectorRows.load(std::memory_order_relaxed)) windows = BuildRowWindows(tx, local, xb - xa);
+#endif
   const int rowCount = lastY - firstY;
   const int threads = HalftoneThreads(tx, ty, xb - xa, rowCount);
   auto band = [&](int t) {
-    HalftoneRows(dst, d, firstX, lastX, firstY, src, tx, ty, local, xa, bytes, rop,
+    HalftoneRows(dst, d, firstX, lastX, firstY, src, tx, ty, local, windows, xa, bytes, rop,
                  int((long long)rowCount * t / threads), int((long long)rowCount * (t + 1) / threads));
   };
   if (threads == 1) return band(0);
   // Every band writes its own destination rows; the source is only read.
+  if (BandWorkers::Get().TryRun(threads, band)) return;
   std::vector<std::jthread> helpers;
   for (int t = 1; t < threads; ++t) helpers.emplace_back(band, t);
   band(0);

@@ -1,6 +1,7 @@
 // Large HALFTONE stretches share their rows among threads and use the widest vector kernel the
 // processor has; the same stretch made a few rows at a time through a clip rectangle takes the
-// single-threaded path. Both must leave the same pixels, over random sizes and ratios.
+// single-threaded path. Both must leave the same pixels, over random sizes and ratios. The
+// vector row kernel must also leave what the pixel-by-pixel one does.
 #include "fixture.h"
 
 #include <gdi/surface.h>
@@ -10,6 +11,9 @@
 #include <vector>
 
 namespace gdi {
+namespace detail {
+void UseVectorHalftoneRows(bool on);
+}
 namespace {
 using testing::MemDC;
 
@@ -48,6 +52,47 @@ TEST(HalftoneBands, WholeStretchEqualsTheStretchMadeInBands) {
       SelectClipRgn(banded.dc, 0);
     }
     ASSERT_TRUE(Pixels(w) == Pixels(b));
+  }
+}
+
+struct KernelCase {
+  int dw, dh, sx, sy, sw, sh;
+  DWORD rop;
+};
+
+TEST(HalftoneBands, VectorRowKernelLeavesWhatThePixelByPixelKernelLeaves) {
+  const int sw = 1031, sh = 517;
+  MemDC src(sw, sh), vector(800, 600), single(800, 600);
+  PixelView s, v, p;
+  ASSERT_TRUE(GetDCPixels(src.dc, &s));
+  ASSERT_TRUE(GetDCPixels(vector.dc, &v));
+  ASSERT_TRUE(GetDCPixels(single.dc, &p));
+  std::mt19937 random(5);
+  for (int y = 0; y < sh; ++y)
+    for (int x = 0; x < sw; ++x) s.row(y)[x] = 0xFF000000 | (random() & 0xFFFFFF);
+  SetStretchBltMode(vector.dc, HALFTONE);
+  SetStretchBltMode(single.dc, HALFTONE);
+  const KernelCase cases[] = {
+      {797, 401, 0, 0, 829, 417, SRCCOPY},     // a photograph's last few per cent, 2 or 3 taps
+      {499, 251, 3, 1, 1027, 515, SRCCOPY},    // about half, up to 4 taps
+      {211, 97, 0, 0, 1031, 517, SRCCOPY},     // shrunk 4.9x: two chunks per pixel
+      {37, 29, 0, 0, 1031, 517, SRCCOPY},      // shrunk 28x: eight chunks
+      {793, 590, 100, 50, 301, 211, SRCCOPY},  // enlarged
+      {603, 301, 700, 300, 661, 331, SRCCOPY}, // the source runs off the surface: clamped taps
+      {5, 301, 0, 0, 3, 300, SRCCOPY},         // too narrow for a window: the taps as they are
+      {641, 333, 7, 9, 999, 501, SRCINVERT},   // another raster operation
+  };
+  for (const KernelCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.dw << "x" << c.dh << " from " << c.sw << "x" << c.sh << " at " << c.sx
+                                      << "," << c.sy);
+    for (const PixelView* view : {&v, &p})
+      for (int y = 0; y < view->height; ++y) std::fill_n(view->row(y), view->width, 0xFF0A0B0Cu);
+    detail::UseVectorHalftoneRows(true);
+    ASSERT_TRUE(StretchBlt(vector.dc, 1, 2, c.dw, c.dh, src.dc, c.sx, c.sy, c.sw, c.sh, c.rop));
+    detail::UseVectorHalftoneRows(false);
+    ASSERT_TRUE(StretchBlt(single.dc, 1, 2, c.dw, c.dh, src.dc, c.sx, c.sy, c.sw, c.sh, c.rop));
+    detail::UseVectorHalftoneRows(true);
+    ASSERT_TRUE(Pixels(v) == Pixels(p));
   }
 }
 
