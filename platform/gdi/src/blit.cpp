@@ -232,15 +232,24 @@ static inline void CopyShort(uint32_t* d, const uint32_t* s, int n) {
 
 // Makes the pieces row by row, top to bottom; within a row the pieces go in their order, so a
 // pixel that two of them cover ends as the later one left it. Only the pieces that cover a row
-// are looked at for it.
+// are looked at for it. A piece's source row is worked out from its first one, so nothing about
+// a piece is written back between rows; slats one pixel wide over the same rows (vertical
+// blinds: a hundred and more to a row) take a loop of their own.
 class RowComposer {
  public:
-  explicit RowComposer(std::vector<ClippedPiece>& pieces) : pieces_(pieces) {
+  explicit RowComposer(const std::vector<ClippedPiece>& pieces) : pieces_(pieces) {
     if (pieces.empty()) return;
     top_ = pieces[0].d.top, bottom_ = pieces[0].d.bottom;
+    bool single = true;
     for (const ClippedPiece& p : pieces) {
       sameRows_ &= p.d.top == pieces[0].d.top && p.d.bottom == pieces[0].d.bottom;
+      single &= p.d.right - p.d.left == 1 && p.inStride == pieces[0].inStride;
       top_ = std::min(top_, int(p.d.top)), bottom_ = std::max(bottom_, int(p.d.bottom));
+    }
+    if (sameRows_ && single) {
+      stride_ = pieces[0].inStride;
+      for (const ClippedPiece& p : pieces) pixels_.push_back({p.d.left, p.in});
+      return;
     }
     if (sameRows_) return;
     byTop_.resize(pieces.size());
@@ -252,8 +261,13 @@ class RowComposer {
 
   // Row y of the surface; rows come one after the other from top() on.
   void Row(uint32_t* row, int y) {
+    if (!pixels_.empty()) {
+      const std::ptrdiff_t down = (y - top_) * stride_;
+      for (const SinglePixel& p : pixels_) row[p.x] = *Step(p.in, down);
+      return;
+    }
     if (sameRows_) {
-      for (ClippedPiece& p : pieces_) Make(row, p);
+      for (const ClippedPiece& p : pieces_) Make(row, p, y);
       return;
     }
     bool added = false;
@@ -261,8 +275,8 @@ class RowComposer {
     if (added) std::sort(active_.begin(), active_.end());
     bool ended = false;
     for (int i : active_) {
-      ClippedPiece& p = pieces_[size_t(i)];
-      Make(row, p);
+      const ClippedPiece& p = pieces_[size_t(i)];
+      Make(row, p, y);
       ended |= p.d.bottom <= y + 1;
     }
     if (ended)
@@ -271,13 +285,18 @@ class RowComposer {
   }
 
  private:
-  static void Make(uint32_t* row, ClippedPiece& p) {
-    CopyShort(row + p.d.left, p.in, p.d.right - p.d.left);
-    p.in = Step(p.in, p.inStride);
+  struct SinglePixel {
+    int x;
+    const uint32_t* in;  // the source pixel of the first row
+  };
+  static void Make(uint32_t* row, const ClippedPiece& p, int y) {
+    CopyShort(row + p.d.left, Step(p.in, (y - p.d.top) * p.inStride), p.d.right - p.d.left);
   }
-  std::vector<ClippedPiece>& pieces_;
+  const std::vector<ClippedPiece>& pieces_;
   int top_ = 0, bottom_ = 0;
   bool sameRows_ = true;
+  std::vector<SinglePixel> pixels_;
+  std::ptrdiff_t stride_ = 0;
   std::vector<int> byTop_, active_;  // piece indices: by first row; covering the current row, in order
   size_t next_ = 0;
 };
