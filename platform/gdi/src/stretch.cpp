@@ -157,30 +157,6 @@ __attribute__((target("avx2"))) inline __m256i Load8(const uint32_t* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-// Each pixel a combined with the next one, b, where t is all ones: AND a & (b | ~t), OR a | (b & t).
-template <bool kAnd>
-__attribute__((target("avx2"))) inline __m256i SpanStarts(__m256i a, __m256i b, __m256i t) {
-  return kAnd ? _mm256_andnot_si256(_mm256_andnot_si256(b, t), a) : _mm256_or_si256(a, _mm256_and_si256(b, t));
-}
-
-// Shrinks by at most 2, eight spans at a time from a window of 16 source pixels at row + start[q]:
-// each pixel is first combined with the one after it where takeNext says so (the first pixel of
-// a span of two), which makes every span's value the pixel at its start, and one pick by
-// `first` then gathers them. The window reads 17 pixels.
-template <bool kAnd>
-__attribute__((target("avx2"))) void PickSpanStartsAvx2(uint32_t* out, const uint32_t* row, const uint32_t* takeNext,
-                                                       const int* start, const int32_t* first, int blocks) {
-  const __m256i alpha = _mm256_set1_epi32(int(0xFF000000));
-  for (int q = 0; q < blocks; ++q) {
-    const uint32_t* w = row + start[q];
-    const uint32_t* t = takeNext + start[q];
-    const __m256i lo = SpanStarts<kAnd>(Load8(w), Load8(w + 1), Load8(t));
-    const __m256i hi = SpanStarts<kAnd>(Load8(w + 8), Load8(w + 9), Load8(t + 8));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * q), _mm256_or_si256(Pick16Avx2(lo, hi, first + 8 * q), alpha));
-  }
-}
-
-
 template <bool kAnd>
 __attribute__((target("avx2"))) inline __m256i Combine8(__m256i a, __m256i b) {
   return kAnd ? _mm256_and_si256(a, b) : _mm256_or_si256(a, b);
@@ -357,7 +333,7 @@ class SpanCombiner {
       case Way::Gather:
         for (int k = 0; k < n_; ++k) out[k] = row[first_[size_t(k)]] | 0xFF000000;
         break;
-      case Way::Ends: Ends<kAnd>(out, row, PickSpanStarts<kAnd>(out, row)); break;
+      case Way::Ends: Ends<kAnd>(out, row, PickBlocks<kAnd, false>(out, row)); break;
       case Way::Pairs: {
         // The vector kernel makes its pairs as it goes; the few pixels after its blocks walk.
         const int made = PickBlocks<kAnd, true>(out, row);
@@ -375,16 +351,16 @@ class SpanCombiner {
   }
 
  private:
-  // last_ = span end - window; and the blocks of a vector kernel: for spans of 1 and 2 those of
-  // PickSpanStartsAvx2, for spans of 2 to 4 those of PickBlocksAvx2 over the pairs it makes.
+  // last_ = span end - window; and for the two-pick ways, the blocks of the vector kernel over
+  // a row of `pickLength` pixels (the row itself, or the pairs the kernel makes from it).
   void SetLast(int window) {
     for (size_t k = 0; k < ends_.size(); ++k) last_[k] = ends_[k] - window;
 #if defined(LUMI_GDI_AVX2_KERNELS)
-    if (!HasAvx2() || window > 2) return;
-    if (window == 1) return SetSpanStarts();
-    // A block's picks must lie in 16 pairs from its first pick: 4 spans of at most 4.
-    perBlock_ = 4;
-    const int pickLength = ends_.empty() ? 0 : ends_.back() - 1;
+    if (window > 2 || !HasAvx2()) return;
+    // A block's picks must lie in 16 pixels from its first pick: 8 spans of at most 2 pixels,
+    // or 4 of at most 4.
+    perBlock_ = window == 1 ? 8 : 4;
+    const int pickLength = ends_.empty() ? 0 : ends_.back() - (window == 2 ? 1 : 0);
     for (int k0 = 0; k0 + perBlock_ <= n_; k0 += perBlock_) {
       const int b0 = first_[size_t(k0)];
       if (b0 + 16 > pickLength) break;
@@ -396,35 +372,6 @@ class SpanCombiner {
       }
     }
 #endif
-  }
-
-#if defined(LUMI_GDI_AVX2_KERNELS)
-  // The blocks of PickSpanStartsAvx2 for spans of 1 and 2: eight spans start within 16 pixels.
-  void SetSpanStarts() {
-    const int length = ends_.empty() ? 0 : ends_.back();
-    takeNext_.assign(size_t(length), 0);
-    for (size_t k = 0; k < ends_.size(); ++k)
-      if (ends_[k] - first_[k] == 2) takeNext_[size_t(first_[k])] = 0xFFFFFFFF;
-    for (int k0 = 0; k0 + 8 <= n_; k0 += 8) {
-      const int b0 = first_[size_t(k0)];
-      if (b0 + 17 > length) break;
-      start_.push_back(b0);
-      for (int j = 0; j < 8; ++j) blockFirst_.push_back(PickIndex(first_[size_t(k0 + j)] - b0));
-    }
-  }
-#endif
-
-  // The outputs PickSpanStartsAvx2 made, from the first; the scalar loop does the rest.
-  template <bool kAnd>
-  int PickSpanStarts(uint32_t* out, const uint32_t* row) const {
-#if defined(LUMI_GDI_AVX2_KERNELS)
-    if (!start_.empty()) {
-      PickSpanStartsAvx2<kAnd>(out, row, takeNext_.data(), start_.data(), blockFirst_.data(), int(start_.size()));
-      return int(start_.size()) * 8;
-    }
-#endif
-    (void)out, (void)row;
-    return 0;
   }
 
   // The outputs the vector kernel made; the scalar loops do the rest.
@@ -502,7 +449,6 @@ class SpanCombiner {
   int perBlock_ = 0;
   std::vector<int> start_;
   std::vector<int32_t> blockFirst_, blockLast_;  // 8 picks per block
-  std::vector<uint32_t> takeNext_;  // per source pixel: all ones where a span of two starts
 };
 
 // Shrinking in BLACKONWHITE or WHITEONBLACK: the pixels of a span are ANDed or ORed together,

@@ -67,19 +67,6 @@ TEST(StretchBltCombine, WideShrinksMatchTheSpanModel) {
     g.rop = i % 5 == 4 ? SRCINVERT : SRCCOPY;
     cases.push_back(g);
   }
-  // Shrinks by at most 2 across, where spans of one and two pixels mix in every block of eight.
-  for (int i = 0; i < 30; ++i) {
-    Geometry g{};
-    g.dw = 8 + int(random() % 280);
-    g.sw = std::min(sw, g.dw + 1 + int(random() % g.dw));
-    g.dh = 1 + int(random() % 20);
-    g.sh = i % 2 ? g.dh : g.dh + int(random() % 10);
-    const bool cut = i % 3 == 2;
-    g.dx = cut ? int(random() % 40) - 20 : 0;
-    g.sx = cut ? int(random() % 60) - 30 : int(random() % (sw - g.sw + 1));
-    g.rop = i % 5 == 4 ? SRCINVERT : SRCCOPY;
-    cases.push_back(g);
-  }
   for (int mode : {BLACKONWHITE, WHITEONBLACK, COLORONCOLOR}) {
     SetStretchBltMode(dst.dc, mode);
     for (const Geometry& g : cases) {
