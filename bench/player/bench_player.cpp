@@ -18,6 +18,7 @@
 #include <app/state.h>
 #include <forms/widgets/application.h>
 #include <gdi/gdi.h>
+#include <gdi/surface.h>
 #include <picture/picture.h>
 
 #include <QGuiApplication>
@@ -183,6 +184,23 @@ void BenchPresent() {
               rasterTime * 1e3, rasterRatio, paintTime * 1e3, paintRatio);
   std::printf("present of a 64x64 square: %7.3f ms   against a full frame's present: ratio %.3f\n",
               squareTime * 1e3, squareRatio);
+  // The box sends a large copy band by band as it is drawn; without its band hook the same
+  // present goes in one piece after the copy (half straight from the surface, half through the
+  // ring). Both wait for the server, so each figure is the whole cost of a frame on the screen.
+  const gdi::BandHook bands = gdi::SetWindowBandHook(box.hwnd(), {});
+  auto banded = [&] {
+    gdi::SetWindowBandHook(box.hwnd(), bands);
+    presentAndWait();
+  };
+  auto whole = [&] {
+    gdi::SetWindowBandHook(box.hwnd(), {});
+    presentAndWait();
+  };
+  double bandedTime = 0, wholeTime = 0;
+  const double bandRatio = MedianRatio(7, 20, banded, whole, &bandedTime, &wholeTime);
+  gdi::SetWindowBandHook(box.hwnd(), bands);
+  std::printf("  sent in bands as drawn %7.3f ms   in one piece after the copy %7.3f ms   ratio %.2f\n",
+              bandedTime * 1e3, wholeTime * 1e3, bandRatio);
 #ifdef BENCH_PLAYER_X11
   if (QGuiApplication::platformName() == QLatin1String("xcb")) PrintPresentRoads(W, H);
 #endif

@@ -360,6 +360,29 @@ static void CopyPiecesAndShow(const PixelView& surface, std::vector<ClippedPiece
 namespace gdi {
 using namespace detail;
 
+// A copy this large onto a window with a band hook goes in bands of about kBandBytes: the host
+// sends each band while the next is copied.
+constexpr int64_t kBandedCopyBytes = int64_t(1) << 20;
+constexpr int64_t kBandBytes = int64_t(512) << 10;
+
+// SRCCOPY of d from another surface (sx, sy at its corner), top to bottom in bands; each band
+// but the last goes to `band` as soon as it is drawn, and the last is returned for the present.
+static RECT CopyInBands(const PixelView& dst, const RECT& area, const RECT& d, const PixelView& src, int sx, int sy,
+                        const BandHook& band) {
+  const int shiftX = sx - d.left, shiftY = sy - d.top;
+  const RECT srcInDest{-shiftX, -shiftY, src.width - shiftX, src.height - shiftY};
+  const RECT whole = Intersect(Intersect(d, area), srcInDest);
+  const int64_t w = whole.right - whole.left, h = whole.bottom - whole.top;
+  if (IsEmpty(whole) || w * h * 4 < kBandedCopyBytes) return CopyDeviceRect(dst, area, d, src, sx, sy, Rop::Copy);
+  const int rows = int(std::max<int64_t>(8, kBandBytes / (w * 4)));
+  for (int top = whole.top;; top += rows) {
+    const RECT part{whole.left, top, whole.right, std::min<int>(whole.bottom, top + rows)};
+    const RECT changed = CopyDeviceRect(dst, area, part, src, part.left + shiftX, part.top + shiftY, Rop::Copy);
+    if (part.bottom == whole.bottom) return changed;
+    band(changed);
+  }
+}
+
 void SetBlitObserver(BlitObserver observer) { TheBlitObserver() = std::move(observer); }
 
 BOOL BitBlt(HDC hdcDest, int x, int y, int width, int height, HDC hdcSrc, int xSrc, int ySrc, DWORD rop) {
@@ -393,7 +416,9 @@ BOOL BitBlt(HDC hdcDest, int x, int y, int width, int height, HDC hdcSrc, int xS
       if (!dst->clipped) WillWrite(*dst, Intersect(d, inSource));
     }
     const PixelView surface = SurfaceOf(*dst);
-    changed = CopyDeviceRect(surface, DrawArea(*dst, surface), d, from, s.left, s.top, op);
+    const BandHook* band = op == Rop::Copy && from.pixels != surface.pixels ? BandHookOf(*dst) : nullptr;
+    changed = band && *band ? CopyInBands(surface, DrawArea(*dst, surface), d, from, s.left, s.top, *band)
+                            : CopyDeviceRect(surface, DrawArea(*dst, surface), d, from, s.left, s.top, op);
   }
   Present(*dst, changed);
   return 1;

@@ -18,6 +18,11 @@ std::map<HWND, StopHook>& WindowStopHooks() {
   return hooks;
 }
 
+std::map<HWND, BandHook>& WindowBandHooks() {
+  static std::map<HWND, BandHook> hooks;
+  return hooks;
+}
+
 std::map<HWND, WindowSurface>& Windows() {
   static std::map<HWND, WindowSurface> windows;
   return windows;
@@ -88,6 +93,12 @@ void Present(const DC& dc, RECT dirty) {
   // (a resize) or delete DCs, which would destroy the hook it is running.
   const PresentHook present = *hook;
   present(dirty);
+}
+
+const BandHook* BandHookOf(const DC& dc) {
+  if (dc.kind != DCKind::Window) return nullptr;
+  auto it = WindowBandHooks().find(dc.hwnd);
+  return it == WindowBandHooks().end() ? nullptr : &it->second;
 }
 
 // Rounds num / den to nearest, halves away from zero.
@@ -174,6 +185,18 @@ void BindWindowSurface(HWND hwnd, const PixelView& surface, PresentHook present)
 void UnbindWindowSurface(HWND hwnd) {
   Windows().erase(hwnd);
   WindowStopHooks().erase(hwnd);
+  WindowBandHooks().erase(hwnd);
+}
+
+BandHook SetWindowBandHook(HWND hwnd, BandHook band) {
+  BandHook replaced;
+  auto it = WindowBandHooks().find(hwnd);
+  if (it != WindowBandHooks().end()) {
+    replaced = std::move(it->second);
+    WindowBandHooks().erase(it);
+  }
+  if (band) WindowBandHooks()[hwnd] = std::move(band);
+  return replaced;
 }
 
 void SetWindowStopHook(HWND hwnd, StopHook stop) {

@@ -165,6 +165,8 @@ PixelView SurfaceOf(const DC& dc);
 void WillWrite(const DC& dc, const RECT& written);
 // Calls the DC's present hook, if any, with `dirty` clipped to the surface.
 void Present(const DC& dc, RECT dirty);
+// The band hook of a window DC (see SetWindowBandHook), or null.
+const BandHook* BandHookOf(const DC& dc);
 
 // Logical to device coordinates by the DC's mapping mode.
 POINT ToDevice(const DC& dc, int x, int y);

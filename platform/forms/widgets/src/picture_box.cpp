@@ -35,6 +35,7 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
   surface_ = NewSurface(std::max(1, width()), std::max(1, height()));
   surface_.fill(PixelOf(backColor_));
   BindSurface();
+  gdi::SetWindowBandHook(hwnd_, [this](const gdi::RECT& band) { PresentBand(band); });
   hdc_ = gdi::GetDC(hwnd_);
   gdi::SetBkMode(hdc_, gdi::TRANSPARENT);
 }
@@ -80,7 +81,7 @@ bool PictureBox::CoveredOrClipped(const QRect& rect) const {
   return false;
 }
 
-bool PictureBox::PutOnServer(const QRect& rect) {
+bool PictureBox::PutOnServer(const QRect& rect, bool band) {
   if (!shm_) return false;
   QWidget* top = window();
   const QWindow* handle = top->windowHandle();
@@ -91,7 +92,9 @@ bool PictureBox::PutOnServer(const QRect& rect) {
     shm_->WaitForQtRequests();
     qtPaintedSincePut_ = false;
   }
-  if (!shm_->Put(surface_, rect, top->winId(), mapTo(top, rect.topLeft()))) return false;
+  const unsigned long window = top->winId();
+  const QPoint at = mapTo(top, rect.topLeft());
+  if (!(band && shm_->PutBand(surface_, rect, window, at)) && !shm_->Put(surface_, rect, window, at)) return false;
   stale_ += rect;
   if (watchedWindow_ != handle) {
     if (watchedWindow_) watchedWindow_->removeEventFilter(this);
@@ -124,12 +127,20 @@ void PictureBox::Present(const gdi::RECT& dirty) {
   // the screen before the call returns.
   const QRect rect =
       QRect(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top) & surface_.rect();
-  if (isVisible() && !rect.isEmpty() && !PutOnServer(rect)) repaint(rect);
+  QRegion toPaint = unsentBands_;
+  unsentBands_ = QRegion();
+  if (isVisible() && !rect.isEmpty() && !PutOnServer(rect)) toPaint += rect;
+  if (isVisible() && !toPaint.isEmpty()) repaint(toPaint);
   if (eventsIntervalMs_ < 0 || eventsRunningFromPresent || sinceEvents_.elapsed() < eventsIntervalMs_) return;
   eventsRunningFromPresent = true;
   DoEvents();
   eventsRunningFromPresent = false;
   sinceEvents_.restart();
+}
+
+void PictureBox::PresentBand(const gdi::RECT& band) {
+  const QRect rect = QRect(band.left, band.top, band.right - band.left, band.bottom - band.top) & surface_.rect();
+  if (isVisible() && !rect.isEmpty() && !PutOnServer(rect, true)) unsentBands_ += rect;
 }
 
 void PictureBox::LetEventsRunWhileDrawing(int intervalMs, std::function<bool()> stop) {

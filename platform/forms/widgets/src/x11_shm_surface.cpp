@@ -278,25 +278,42 @@ QImage ShmSurface::Image() {
                 keep);
 }
 
-bool ShmSurface::Put(const QImage& image, const QRect& rect, unsigned long window, QPoint at) {
-  Display* display = ring_->connection->display;
+bool ShmSurface::OnSurface(const QImage& image) const {
+  return image.constBits() == reinterpret_cast<const uchar*>(surface_->info.shmaddr) &&
+         image.bytesPerLine() == surface_->image->bytes_per_line;
+}
+
+bool ShmSurface::CanPut(const QImage& image, const QRect& rect, unsigned long window, bool onSurface) {
   const size_t bytes = size_t(rect.width()) * 4 * size_t(rect.height());
-  const bool onSurface = image.constBits() == reinterpret_cast<const uchar*>(surface_->info.shmaddr) &&
-                         image.bytesPerLine() == surface_->image->bytes_per_line;
   if (ServerDisplay() != qtDisplay_ || !window || rect.isEmpty() || image.format() != QImage::Format_RGB32 ||
       !image.rect().contains(rect) || (bytes > ring_->size && !onSurface))
     return false;
   if (checkedWindow_ != window) {
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, window, &attributes) || attributes.depth != 24) return false;
+    if (!XGetWindowAttributes(ring_->connection->display, window, &attributes) || attributes.depth != 24)
+      return false;
     checkedWindow_ = window;
+  }
+  return true;
+}
+
+bool ShmSurface::Put(const QImage& image, const QRect& rect, unsigned long window, QPoint at) {
+  const bool onSurface = OnSurface(image);
+  if (!CanPut(image, rect, window, onSurface)) return false;
+  const size_t bytes = size_t(rect.width()) * 4 * size_t(rect.height());
+  const int stride = int(image.bytesPerLine());
+  const char* rows = surface_->info.shmaddr + size_t(rect.y()) * size_t(stride);
+  if (onSurface && !surface_->InFlight().empty()) {
+    // The last band of a banded copy: straight from the surface too, then every band waited for.
+    surface_->Put(window, rows, stride, rect.x(), rect.width(), rect.height(), at.x(), at.y(), true);
+    surface_->WaitUntilCopied();
+    return true;
   }
   if (onSurface && bytes >= kStraightFromSurface) {
     // The upper half from the surface; while the server copies it, the lower half into the ring
     // and from there. Only the upper half is waited for.
     const int upper = rect.height() - rect.height() / 2;
-    const char* rows = surface_->info.shmaddr + size_t(rect.y()) * size_t(image.bytesPerLine());
-    surface_->Put(window, rows, int(image.bytesPerLine()), rect.x(), rect.width(), upper, at.x(), at.y(), true);
+    surface_->Put(window, rows, stride, rect.x(), rect.width(), upper, at.x(), at.y(), true);
     if (upper < rect.height())
       PutThroughRing(image, QRect(rect.x(), rect.y() + upper, rect.width(), rect.height() - upper), window,
                      at + QPoint(0, upper));
@@ -304,6 +321,14 @@ bool ShmSurface::Put(const QImage& image, const QRect& rect, unsigned long windo
     return true;
   }
   PutThroughRing(image, rect, window, at);
+  return true;
+}
+
+bool ShmSurface::PutBand(const QImage& image, const QRect& rect, unsigned long window, QPoint at) {
+  if (!OnSurface(image) || !CanPut(image, rect, window, true)) return false;
+  const int stride = int(image.bytesPerLine());
+  const char* rows = surface_->info.shmaddr + size_t(rect.y()) * size_t(stride);
+  surface_->Put(window, rows, stride, rect.x(), rect.width(), rect.height(), at.x(), at.y(), true);
   return true;
 }
 

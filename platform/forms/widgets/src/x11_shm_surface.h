@@ -5,8 +5,10 @@
 // server has said it copied what was there (its completion event). A large one goes half straight
 // from the surface (the server's copy is the only one) and half through the ring, copied while
 // the server copies the first half; the present returns once the server has copied the first
-// half, so the next frame is never drawn over pixels the server is still reading. Either way
-// every frame reaches the screen whole and in order.
+// half, so the next frame is never drawn over pixels the server is still reading. A large copy
+// drawn in bands sends each band straight from the surface as soon as it is drawn, and its last
+// band's present waits until the server has copied them all. Either way every frame reaches the
+// screen whole and in order.
 //
 // The requests go over a connection of this process's own, not Qt's: there the completion events
 // reach us without a round trip, and without Qt's event thread taking them. Requests on two
@@ -37,6 +39,11 @@ public:
   // fits the ring) to `at` of the X window; false when it cannot go this way (another depth,
   // another server, too large).
   bool Put(const QImage& image, const QRect& rect, unsigned long window, QPoint at);
+  // Sends `rect` of the surface's own image straight from the segment without waiting: a band
+  // of a drawing call whose later rows are still being drawn. The Put that ends the call waits
+  // until the server has copied every band. False when `image` is not on the segment or the put
+  // cannot go this way.
+  bool PutBand(const QImage& image, const QRect& rect, unsigned long window, QPoint at);
   // Returns once the server has copied all that was sent (at once if it has).
   void WaitUntilAllCopied();
   // Returns once the server has done what Qt sent it so far.
@@ -47,6 +54,8 @@ public:
 private:
   ShmSurface();
   void PutThroughRing(const QImage& image, const QRect& rect, unsigned long window, QPoint at);
+  bool OnSurface(const QImage& image) const;
+  bool CanPut(const QImage& image, const QRect& rect, unsigned long window, bool onSurface);
   std::unique_ptr<Segment> surface_;
   std::unique_ptr<Segment> ring_;
   void* qtDisplay_ = nullptr;

@@ -2,6 +2,7 @@
 // shows, also after another window uncovered it and after many quick frames, and a widget above
 // the box keeps its pixels.
 #include <forms/widgets/application.h>
+#include <forms/widgets/memory_picture.h>
 #include <forms/widgets/picture_box.h>
 #include <gdi/gdi.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -41,21 +43,25 @@ unsigned long ServerPixel(PictureBox& box, QWidget& top, int x, int y) {
   return pixel;
 }
 
-// How many pixels of the box's window the server shows otherwise than the box's surface holds.
-int PixelsOffTheSurface(PictureBox& box) {
-  box.WaitUntilShown();
+// How many pixels of the box's window the server shows otherwise than `expected` holds.
+int PixelsOff(PictureBox& box, const QImage& expected) {
   Display* display = ServerDisplay();
   XSync(display, False);
-  const QImage& surface = box.Surface();
-  XImage* image = XGetImage(display, box.winId(), 0, 0, unsigned(surface.width()), unsigned(surface.height()),
+  XImage* image = XGetImage(display, box.winId(), 0, 0, unsigned(expected.width()), unsigned(expected.height()),
                             AllPlanes, ZPixmap);
   if (!image) return -1;
   int off = 0;
-  for (int y = 0; y < surface.height(); ++y)
-    for (int x = 0; x < surface.width(); ++x)
-      off += (XGetPixel(image, x, y) & 0xFFFFFF) != (surface.pixel(x, y) & 0xFFFFFF);
+  for (int y = 0; y < expected.height(); ++y)
+    for (int x = 0; x < expected.width(); ++x)
+      off += (XGetPixel(image, x, y) & 0xFFFFFF) != (expected.pixel(x, y) & 0xFFFFFF);
   XDestroyImage(image);
   return off;
+}
+
+// How many pixels of the box's window the server shows otherwise than the box's surface holds.
+int PixelsOffTheSurface(PictureBox& box) {
+  box.WaitUntilShown();
+  return PixelsOff(box, box.Surface());
 }
 
 void Fill(PictureBox& box, int x, int y, int w, int h, gdi::COLORREF color) {
@@ -64,6 +70,23 @@ void Fill(PictureBox& box, int x, int y, int w, int h, gdi::COLORREF color) {
   gdi::PatBlt(box.hdc(), x, y, w, h, gdi::PATCOPY);
   gdi::SelectObject(box.hdc(), old);
   gdi::DeleteObject(brush);
+}
+
+gdi::COLORREF ColourOf(int round, int part) { return gdi::RGB(round * 37 % 256, part * 11 % 256, 255 - round); }
+
+// A whole frame copied onto the box from a picture of stripes 16 rows high, each of its own
+// colour: a copy this large goes to the server in bands as it is drawn.
+void CopyFrame(PictureBox& box, int round) {
+  MemoryPicture frame;
+  frame.Resize(box.width(), box.height());
+  for (int y = 0; y < box.height(); y += 16) {
+    gdi::HBRUSH brush = gdi::CreateSolidBrush(ColourOf(round, y / 16));
+    gdi::HGDIOBJ old = gdi::SelectObject(frame.hdc(), brush);
+    gdi::PatBlt(frame.hdc(), 0, y, box.width(), 16, gdi::PATCOPY);
+    gdi::SelectObject(frame.hdc(), old);
+    gdi::DeleteObject(brush);
+  }
+  gdi::BitBlt(box.hdc(), 0, 0, box.width(), box.height(), frame.hdc(), 0, 0, gdi::SRCCOPY);
 }
 
 class PictureBoxOnX : public ::testing::Test {
@@ -164,11 +187,13 @@ TEST_F(PictureBoxOnX, WhatIsSentWhileTheServerIsBusyArrivesAsItWasDrawn) {
     // still waiting for the server.
     Fill(box, 0, 0, 40, 480, gdi::RGB(255, 0, 0));
     for (int i = 0; i < 8; ++i) Fill(box, 40, 0, 600, 400, gdi::RGB(0, i * 30, 255));
+    for (int round = 0; round < 3; ++round) CopyFrame(box, round);
+    Fill(box, 100, 100, 20, 20, gdi::RGB(255, 255, 0));
   }
   EXPECT_EQ(PixelsOffTheSurface(box), 0);
 }
 
-gdi::COLORREF ColourOf(int round, int part) { return gdi::RGB(round * 37 % 256, part * 11 % 256, 255 - round); }
+
 
 // Frames drawn back to back with no events between them, as a transition draws them; the last
 // frame's window must be the surface. Small rectangles go through the shared ring (enough of
@@ -178,6 +203,27 @@ struct FramesCase {
   const char* name;
   std::function<void(PictureBox&, int round)> frame;
 };
+
+TEST_F(PictureBoxOnX, AFrameCopiedInBandsIsCopiedByTheServerBeforeTheCopyReturns) {
+  PictureBox box;
+  box.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  box.setGeometry(0, 0, 800, 600);
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  DoEvents();
+  for (int round = 0; round < 3; ++round) {
+    QImage shown;
+    {
+      BusyServer busy(std::chrono::milliseconds(100));
+      ASSERT_TRUE(busy.Busy());
+      CopyFrame(box, round);
+      shown = box.Surface().copy();
+      // The next frame may be drawn at once: the server must be done reading the surface.
+      std::memset(const_cast<uchar*>(box.Surface().constBits()), 0x5A, size_t(box.Surface().sizeInBytes()));
+    }
+    EXPECT_EQ(PixelsOff(box, shown), 0) << "round " << round;
+  }
+}
 
 class QuickFrames : public PictureBoxOnX, public ::testing::WithParamInterface<FramesCase> {};
 
@@ -202,6 +248,11 @@ INSTANTIATE_TEST_SUITE_P(
         FramesCase{"WholeFramesWithMarksBetween",
                    [](PictureBox& box, int round) {
                      Fill(box, 0, 0, 640, 480, ColourOf(round, 0));
+                     for (int i = 0; i < 8; ++i) Fill(box, round * 50, i * 60, 40, 40, ColourOf(round, i + 1));
+                   }},
+        FramesCase{"WholeFramesCopiedInBands",
+                   [](PictureBox& box, int round) {
+                     CopyFrame(box, round);
                      for (int i = 0; i < 8; ++i) Fill(box, round * 50, i * 60, 40, 40, ColourOf(round, i + 1));
                    }},
         FramesCase{"QtPaintsBetweenPresents",

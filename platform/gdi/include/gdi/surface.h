@@ -38,6 +38,15 @@ using PresentHook = std::function<void(const RECT& dirty)>;
 // drawing on nothing.
 void BindWindowSurface(HWND hwnd, const PixelView& surface, PresentHook present);
 void UnbindWindowSurface(HWND hwnd);
+// A host that can send rows on while the rows below them are still being drawn sets a band hook
+// as well. A large copy from another surface onto the window is then drawn in bands of rows, top
+// to bottom, and the band hook is called after each band but the last with what that band
+// changed; the last band goes to the present hook, as every other change does, and that call is
+// where the host makes sure the server is done with the rows it was sent. The band hook must not
+// let events run or draw. It stays when the window binds a new surface; unbinding removes it, and
+// an empty hook removes it too. Returns the hook it replaces.
+using BandHook = std::function<void(const RECT& band)>;
+BandHook SetWindowBandHook(HWND hwnd, BandHook band);
 // Animations that draw frame after frame on a window DC (transitions, a flying text) ask
 // DrawingStopRequested after each frame and end early when it answers true: the window's host
 // (which may let events run while it presents) no longer wants what is being drawn. False for

@@ -93,9 +93,13 @@ private:
   void BindSurface();
   QImage NewSurface(int width, int height);
   void Present(const gdi::RECT& dirty);
-  // Sends the rectangle to the X server through shared memory; false when it must go through a
-  // repaint (no shared memory, a widget above it, the window not shown, ...).
-  bool PutOnServer(const QRect& rect);
+  // A band of a large copy whose later rows are still being drawn: sent at once when it can go
+  // through shared memory, else kept for the present that ends the copy.
+  void PresentBand(const gdi::RECT& band);
+  // Sends the rectangle to the X server through shared memory (a band without waiting for the
+  // server); false when it must go through a repaint (no shared memory, a widget above it, the
+  // window not shown, ...).
+  bool PutOnServer(const QRect& rect, bool band = false);
   bool CoveredOrClipped(const QRect& rect) const;
   // Before Qt draws on the window: what was put is on the screen, and the next put waits for Qt.
   void QtWillPaint();
@@ -110,6 +114,7 @@ private:
   bool qtPaintedSincePut_ = false;
   // Sent to the server past Qt's backing store: painted there before an expose shows the store.
   QRegion stale_;
+  QRegion unsentBands_;  // bands that must be repainted with the present that ends their copy
   QPointer<QWindow> watchedWindow_;
   QPointer<QWidget> watchedTop_;
   gdi::COLORREF backColor_ = gdi::RGB(0, 0, 0);
