@@ -106,6 +106,23 @@ static void CopyNarrowRows(uint32_t* out, std::ptrdiff_t outStride, const uint32
   }
 }
 
+// Copies h rows of w > 16 pixels between surfaces. Each row starts a screen row away from the
+// last, where the hardware prefetcher, which follows a stream within a page, starts over; the
+// first lines of the rows a few ahead are asked for here, and the prefetcher takes the rest of
+// each row from there. Rows of a whole page or more find it on their own.
+static void CopyRows(uint32_t* out, std::ptrdiff_t outStride, const uint32_t* in, std::ptrdiff_t inStride, int w, int h) {
+  constexpr int kAhead = 4, kLines = 2;
+  const bool ahead = w * 4 < 4096;
+  for (int y = 0; y < h; ++y, in = Step(in, inStride), out = Step(out, outStride)) {
+    if (ahead && y + kAhead < h) {
+      const char* i = reinterpret_cast<const char*>(in) + kAhead * inStride;
+      char* o = reinterpret_cast<char*>(out) + kAhead * outStride;
+      for (int line = 0; line < kLines; ++line) __builtin_prefetch(i + 64 * line), __builtin_prefetch(o + 64 * line, 1);
+    }
+    CopyRow(out, in, w);
+  }
+}
+
 // Tall narrow strips are walked down and up by turns. Effects copy one strip frame after frame
 // over nearly the same rows; a strip of screen rows a power of two apart fills the few cache
 // sets it falls into long before its end, so a walk in the same order finds none of its first
@@ -137,7 +154,7 @@ static RECT CopyDeviceRect(const PixelView& dst, const RECT& area, RECT d, const
         CopyNarrowRows(out, dst.stride, in, src.stride, w, h);
       }
     } else {
-      for (int y = d.top; y < d.bottom; ++y) CopyRow(dst.row(y) + d.left, src.row(y + shiftY) + d.left + shiftX, w);
+      CopyRows(out, dst.stride, in, src.stride, w, d.bottom - d.top);
     }
     return d;
   }
