@@ -3,6 +3,7 @@
 #include "effect_fixture.h"
 #include "random_blocks.h"
 
+#include <gdi/surface.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -29,9 +30,17 @@ TEST(RandomBlocks, CountsWholeSquaresWithoutOverflow) {
 struct BlockRun {
   std::vector<Blit> screen;
   bool complete = true;  // the rectangle is the new picture after the final copy
+  bool stopped = false;
+  std::vector<uint32_t> scratchA;  // after the effect, row by row
 };
 
-BlockRun RunBlocks(int16_t width, int16_t height, int16_t grain, uint16_t seed) {
+// RunFrames takes a plain function, so the seed it runs with is handed over here.
+uint16_t gStopSeed = 0;
+void RunSeededForStop(const EffectFrame& f) { RandomBlocksSeeded(f, gStopSeed); }
+
+// With stopAfter > 0 the screen's host asks for a stop once that many squares are shown, and
+// no final copy follows.
+BlockRun RunBlocks(int16_t width, int16_t height, int16_t grain, uint16_t seed, size_t stopAfter = 0) {
   ScreenSurface screen(width, height, 1);
   MemorySurface picture(width, height, 2);
   MemorySurface a(width, height, 3), b(width, height, 4);
@@ -44,15 +53,20 @@ BlockRun RunBlocks(int16_t width, int16_t height, int16_t grain, uint16_t seed) 
   frame.scratchA = a.dc();
   frame.scratchB = b.dc();
   BlockRun run;
+  if (stopAfter > 0) gdi::SetSurfaceStopHook(screen.dc(), [&] { return screen.presents.size() >= stopAfter; });
   {
     BlitRecorder recorder(screen.dc(), picture.dc());
-    RandomBlocksSeeded(frame, seed);
-    frame.FinalCopy();
+    gStopSeed = seed;
+    run.stopped = !RunFrames(RunSeededForStop, frame);
+    if (!run.stopped) frame.FinalCopy();
     run.screen = recorder.OnScreen();
   }
+  gdi::SetSurfaceStopHook(screen.dc(), {});
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
+    for (int x = 0; x < width; ++x) {
       if (screen.At(x, y) != picture.At(x, y)) run.complete = false;
+      run.scratchA.push_back(a.At(x, y));
+    }
   return run;
 }
 
@@ -110,6 +124,32 @@ TEST(RandomBlocks, EachSquareIsTheFirstPickOnOneStillToCome) {
       drawn.insert(square);
       ASSERT_EQ(std::pair(run.screen[i].x, run.screen[i].y), square) << "square " << i;
     }
+  }
+}
+
+// Scratch A is left as the map of the squares: black where one was drawn, white where one is
+// still to come, whether the effect ran to its end or was stopped with squares picked ahead.
+TEST(RandomBlocks, ScratchAEndsAsTheMapOfTheSquaresDrawn) {
+  struct Case { int16_t width, height, grain; size_t stopAfter; };
+  for (const Case& c : {Case{64, 48, 8, 0}, Case{61, 37, 7, 0}, Case{61, 37, 7, 5}, Case{40, 30, 4, 1},
+                        Case{13, 7, 1, 60}}) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " grain " << c.grain << " stop "
+                                    << c.stopAfter);
+    const BlockRun run = RunBlocks(c.width, c.height, c.grain, 321, c.stopAfter);
+    ASSERT_EQ(run.stopped, c.stopAfter > 0);
+    const size_t squares = run.screen.size() - (run.stopped ? 0 : 1);
+    if (run.stopped) {
+      ASSERT_EQ(squares, c.stopAfter);
+    }
+    std::vector<bool> drawn(size_t(c.width) * c.height);
+    for (size_t i = 0; i < squares; ++i) {
+      const Blit& b = run.screen[i];
+      for (int y = b.y; y < b.y + b.h; ++y)
+        for (int x = b.x; x < b.x + b.w; ++x) drawn[size_t(y) * c.width + x] = true;
+    }
+    for (size_t i = 0; i < drawn.size(); ++i)
+      ASSERT_EQ(run.scratchA[i], drawn[i] ? 0x000000u : 0xFFFFFFu)
+          << "pixel " << i % c.width << ", " << i / c.width;
   }
 }
 

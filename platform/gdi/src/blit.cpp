@@ -106,6 +106,23 @@ static void CopyNarrowRows(uint32_t* out, std::ptrdiff_t outStride, const uint32
   }
 }
 
+// Copies h rows of w > 16 pixels between surfaces. Each row starts a screen row away from the
+// last, where the hardware prefetcher, which follows a stream within a page, starts over; the
+// first lines of the rows a few ahead are asked for here, and the prefetcher takes the rest of
+// each row from there. Rows of a whole page or more find it on their own.
+static void CopyRows(uint32_t* out, std::ptrdiff_t outStride, const uint32_t* in, std::ptrdiff_t inStride, int w, int h) {
+  constexpr int kAhead = 4, kLines = 2;
+  const bool ahead = w * 4 < 4096;
+  for (int y = 0; y < h; ++y, in = Step(in, inStride), out = Step(out, outStride)) {
+    if (ahead && y + kAhead < h) {
+      const char* i = reinterpret_cast<const char*>(in) + kAhead * inStride;
+      char* o = reinterpret_cast<char*>(out) + kAhead * outStride;
+      for (int line = 0; line < kLines; ++line) __builtin_prefetch(i + 64 * line), __builtin_prefetch(o + 64 * line, 1);
+    }
+    CopyRow(out, in, w);
+  }
+}
+
 // Tall narrow strips are walked down and up by turns. Effects copy one strip frame after frame
 // over nearly the same rows; a strip of screen rows a power of two apart fills the few cache
 // sets it falls into long before its end, so a walk in the same order finds none of its first
@@ -137,7 +154,7 @@ static RECT CopyDeviceRect(const PixelView& dst, const RECT& area, RECT d, const
         CopyNarrowRows(out, dst.stride, in, src.stride, w, h);
       }
     } else {
-      for (int y = d.top; y < d.bottom; ++y) CopyRow(dst.row(y) + d.left, src.row(y + shiftY) + d.left + shiftX, w);
+      CopyRows(out, dst.stride, in, src.stride, w, d.bottom - d.top);
     }
     return d;
   }
@@ -232,15 +249,24 @@ static inline void CopyShort(uint32_t* d, const uint32_t* s, int n) {
 
 // Makes the pieces row by row, top to bottom; within a row the pieces go in their order, so a
 // pixel that two of them cover ends as the later one left it. Only the pieces that cover a row
-// are looked at for it.
+// are looked at for it. A piece's source row is worked out from its first one, so nothing about
+// a piece is written back between rows; slats one pixel wide over the same rows (vertical
+// blinds: a hundred and more to a row) take a loop of their own.
 class RowComposer {
  public:
-  explicit RowComposer(std::vector<ClippedPiece>& pieces) : pieces_(pieces) {
+  explicit RowComposer(const std::vector<ClippedPiece>& pieces) : pieces_(pieces) {
     if (pieces.empty()) return;
     top_ = pieces[0].d.top, bottom_ = pieces[0].d.bottom;
+    bool single = true;
     for (const ClippedPiece& p : pieces) {
       sameRows_ &= p.d.top == pieces[0].d.top && p.d.bottom == pieces[0].d.bottom;
+      single &= p.d.right - p.d.left == 1 && p.inStride == pieces[0].inStride;
       top_ = std::min(top_, int(p.d.top)), bottom_ = std::max(bottom_, int(p.d.bottom));
+    }
+    if (sameRows_ && single) {
+      stride_ = pieces[0].inStride;
+      for (const ClippedPiece& p : pieces) pixels_.push_back({p.d.left, p.in});
+      return;
     }
     if (sameRows_) return;
     byTop_.resize(pieces.size());
@@ -252,8 +278,13 @@ class RowComposer {
 
   // Row y of the surface; rows come one after the other from top() on.
   void Row(uint32_t* row, int y) {
+    if (!pixels_.empty()) {
+      const std::ptrdiff_t down = (y - top_) * stride_;
+      for (const SinglePixel& p : pixels_) row[p.x] = *Step(p.in, down);
+      return;
+    }
     if (sameRows_) {
-      for (ClippedPiece& p : pieces_) Make(row, p);
+      for (const ClippedPiece& p : pieces_) Make(row, p, y);
       return;
     }
     bool added = false;
@@ -261,8 +292,8 @@ class RowComposer {
     if (added) std::sort(active_.begin(), active_.end());
     bool ended = false;
     for (int i : active_) {
-      ClippedPiece& p = pieces_[size_t(i)];
-      Make(row, p);
+      const ClippedPiece& p = pieces_[size_t(i)];
+      Make(row, p, y);
       ended |= p.d.bottom <= y + 1;
     }
     if (ended)
@@ -271,13 +302,18 @@ class RowComposer {
   }
 
  private:
-  static void Make(uint32_t* row, ClippedPiece& p) {
-    CopyShort(row + p.d.left, p.in, p.d.right - p.d.left);
-    p.in = Step(p.in, p.inStride);
+  struct SinglePixel {
+    int x;
+    const uint32_t* in;  // the source pixel of the first row
+  };
+  static void Make(uint32_t* row, const ClippedPiece& p, int y) {
+    CopyShort(row + p.d.left, Step(p.in, (y - p.d.top) * p.inStride), p.d.right - p.d.left);
   }
-  std::vector<ClippedPiece>& pieces_;
+  const std::vector<ClippedPiece>& pieces_;
   int top_ = 0, bottom_ = 0;
   bool sameRows_ = true;
+  std::vector<SinglePixel> pixels_;
+  std::ptrdiff_t stride_ = 0;
   std::vector<int> byTop_, active_;  // piece indices: by first row; covering the current row, in order
   size_t next_ = 0;
 };

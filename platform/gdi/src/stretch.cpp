@@ -166,6 +166,21 @@ inline const uint32_t* RowBelow(const uint32_t* row, std::ptrdiff_t stride, int 
   return reinterpret_cast<const uint32_t*>(reinterpret_cast<const char*>(row) + stride * down);
 }
 
+// out[x] = in[x] | alpha, 32 pixels at a time; returns how many it made. Whole rows of a shrink
+// along the other axis alone go through here, at the speed of a copy.
+__attribute__((target("avx2"))) int OrAlphaBlocksAvx2(uint32_t* __restrict out, const uint32_t* __restrict in, int n) {
+  const __m256i alpha = _mm256_set1_epi32(int(0xFF000000));
+  int x = 0;
+  for (; x + 32 <= n; x += 32) {
+    const __m256i a = Load8(in + x), b = Load8(in + x + 8), c = Load8(in + x + 16), d = Load8(in + x + 24);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_or_si256(a, alpha));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x + 8), _mm256_or_si256(b, alpha));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x + 16), _mm256_or_si256(c, alpha));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x + 24), _mm256_or_si256(d, alpha));
+  }
+  return x;
+}
+
 // acc[x] = (fresh ? rows[0][x] : acc[x] op rows[0][x]) op rows[1][x] ... op rows[count - 1][x]
 // over n pixels, the rows `stride` bytes apart: 32 pixels at a time held in registers down the
 // rows, so the accumulator is loaded and stored once per group instead of once per row.
@@ -389,6 +404,9 @@ class SpanCombiner {
 
   static void OrAlphaRow(uint32_t* __restrict out, const uint32_t* __restrict in, int n) {
     int i = 0;
+#if defined(LUMI_GDI_AVX2_KERNELS)
+    if (HasAvx2()) i = OrAlphaBlocksAvx2(out, in, n);
+#endif
 #if defined(__SSE2__)
     const __m128i alpha = _mm_set1_epi32(int(0xFF000000));
     for (; i + 4 <= n; i += 4)

@@ -22,8 +22,8 @@ std::vector<uint32_t> Pixels(const PixelView& v) {
   return out;
 }
 
-// Random SRCCOPY blits of every width from 1 to 17, cut by either surface now and then.
-void CheckCopies(int width, int height, int blits, uint32_t seed, int tallest = 40) {
+// Random SRCCOPY blits of every width from 1 to `widest`, cut by either surface now and then.
+void CheckCopies(int width, int height, int blits, uint32_t seed, int tallest = 40, int widest = 17) {
   MemDC src(width, height), dst(width, height);
   PixelView s, d;
   ASSERT_TRUE(GetDCPixels(src.dc, &s));
@@ -32,7 +32,7 @@ void CheckCopies(int width, int height, int blits, uint32_t seed, int tallest = 
   FillRandom(s, random);
   FillRandom(d, random);
   for (int i = 0; i < blits; ++i) {
-    const int w = 1 + i % 17, h = 1 + int(random() % unsigned(tallest));
+    const int w = 1 + i % widest, h = 1 + int(random() % unsigned(tallest));
     const int x = int(random() % (width + 8)) - 4, y = int(random() % (height + 8)) - 4;
     const int sx = int(random() % (width + 8)) - 4, sy = int(random() % (height + 8)) - 4;
     std::vector<uint32_t> want = Pixels(d);
@@ -50,6 +50,12 @@ void CheckCopies(int width, int height, int blits, uint32_t seed, int tallest = 
 TEST(NarrowCopies, EveryWidthUpToSixteenMatchesThePixelModel) { CheckCopies(61, 45, 400, 11); }
 // Tall strips, which are walked up and down by turns.
 TEST(NarrowCopies, TallStripsMatchThePixelModelWhicheverWayTheyAreWalked) { CheckCopies(37, 200, 300, 12, 200); }
+
+// Wider strips, whose rows are fetched a few rows ahead, and rows of a page or more, which are not.
+TEST(StripCopies, WiderStripsAndWholeRowsMatchThePixelModel) {
+  CheckCopies(300, 120, 300, 14, 120, 300);
+  CheckCopies(1100, 30, 60, 15, 30, 1100);
+}
 
 TEST(NarrowFills, EveryWidthUpToSixteenFillsExactlyItsRectangle) {
   const int width = 41, height = 30;
