@@ -197,12 +197,8 @@ HGDIOBJ GetStockObject(int object) {
   return StockObject(object);
 }
 
-// The row length, in pixels, of a bitmap the layer allocates. Large bitmaps get rows of an odd
-// number of cache lines: with rows of an even number (1920 pixels are 120 lines) a column's rows
-// fall into a fraction of the cache's sets, and a column blit of a full-height strip finds none of
-// it cached from the frame before.
-static int RowPixels(int width, int height) {
-  if (size_t(width) * size_t(height) < PixelPool::kSmallest) return width;
+int SurfaceRowPixels(int width, int height) {
+  if (width <= 0 || height <= 0 || size_t(width) * size_t(height) < PixelPool::kSmallest) return std::max(width, 0);
   int lines = (width + 15) / 16;
   if (lines % 2 == 0) ++lines;
   return lines * 16;
@@ -213,7 +209,7 @@ HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
   height = S16(height);
   if (width <= 0 || height <= 0 || (long long)width * height > kMaxBitmapPixels) return 0;
   Bitmap b;
-  const int row = RowPixels(width, height);
+  const int row = SurfaceRowPixels(width, height);
   const size_t count = size_t(row) * size_t(height);
   b.buffer = TakePooledPixels(count);
   if (b.buffer.empty()) b.buffer = PixelBuffer::Allocate(count);

@@ -21,6 +21,13 @@ struct PixelView {
   }
 };
 
+// The row length, in pixels, of a surface `width` x `height` that the layer or its hosts allocate
+// for drawing (bitmaps, window surfaces). Large surfaces get rows of an odd number of 64-byte
+// cache lines: with rows a multiple of 4 KiB apart (1024 pixels) a column down the surface falls
+// into a handful of cache sets, and the effects' narrow strips miss the cache on every row.
+// Readers honour PixelView::stride; the pixels past `width` are never shown.
+int SurfaceRowPixels(int width, int height);
+
 // Bitmaps over existing pixels, without a copy. The first adopts a vector (moved in); the second
 // borrows a buffer and calls `release` (may be empty) when the bitmap is deleted.
 HBITMAP CreateBitmapFromPixels(int width, int height, std::vector<uint32_t>&& pixels);
