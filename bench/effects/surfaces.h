@@ -9,10 +9,16 @@
 
 namespace bench {
 
+// How far apart a surface's rows are: as the raster layer lays out its bitmaps and the picture
+// box its screen (what the player draws on), width*4 bytes, or width*4 padded by 64 bytes when it
+// is a multiple of 2 KiB (to compare the rules).
+enum class RowRule { Layer, Plain, PadMultiplesOf2K };
+int RowPixelsFor(RowRule rule, int width, int height);
+
 // A memory DC over a bitmap of its own, filled with a pattern that no copy can skip.
 class MemorySurface {
  public:
-  MemorySurface(int width, int height, uint32_t salt);
+  MemorySurface(int width, int height, uint32_t salt, RowRule rule = RowRule::Layer);
   ~MemorySurface();
   MemorySurface(const MemorySurface&) = delete;
   MemorySurface& operator=(const MemorySurface&) = delete;
@@ -26,6 +32,7 @@ class MemorySurface {
   gdi::HDC dc_;
   gdi::HBITMAP bitmap_;
   gdi::HGDIOBJ replaced_;
+  void* own_ = nullptr;  // the pixels, for rules other than the layer's
 };
 
 // Seconds of the fastest of the runs of `work`: at least `minRuns`, and more until `minSeconds`
