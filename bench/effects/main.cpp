@@ -10,9 +10,9 @@
 // The screen and the new picture are laid out as the player's are: bitmaps of the raster layer
 // (CreateCompatibleBitmap, as the compose picture is) whose rows are as far apart as those of the
 // picture box's screen (gdi::SurfaceRowPixels), so the figures describe the player. `--rows`
-// lays out those two by another rule, to compare: `plain` (width*4 bytes apart) or `pad2k`
-// (64 bytes more when width*4 is a multiple of 2 KiB). The effects' own scratch bitmaps always
-// follow the layer.
+// lays out those two by another rule, to compare: `plain` (width*4 bytes apart) or `odd` (an
+// odd number of 64-byte cache lines, whatever the width). The effects' own scratch bitmaps
+// always follow the layer.
 #include "anchors.h"
 #include "replay.h"
 #include "surfaces.h"
@@ -65,10 +65,10 @@ bool ParseArgs(int argc, char** argv, Settings* s) {
       }
       ++i;
     } else if (arg == "--rows" && value && (std::strcmp(value, "layer") == 0 || std::strcmp(value, "plain") == 0 ||
-                                            std::strcmp(value, "pad2k") == 0)) {
+                                            std::strcmp(value, "odd") == 0)) {
       s->rows = std::strcmp(value, "layer") == 0   ? RowRule::Layer
                 : std::strcmp(value, "plain") == 0 ? RowRule::Plain
-                                                   : RowRule::PadMultiplesOf2K;
+                                                   : RowRule::OddLines;
       ++i;
     } else if (arg == "--blits-only") {
       s->blitsOnly = true;
@@ -293,7 +293,7 @@ int main(int argc, char** argv) {
   if (!ParseArgs(argc, argv, &s)) {
     std::fprintf(stderr,
                  "usage: bench-effects [--size WxH] [--grain G] [--rounds R] [--effects N,N,...]\n"
-                 "                     [--rows layer|plain|pad2k] [--blits-only | --effects-only]\n");
+                 "                     [--rows layer|plain|odd] [--blits-only | --effects-only]\n");
     return 2;
   }
   if (!s.effectsOnly) {

@@ -12,7 +12,7 @@ int RowPixelsFor(RowRule rule, int width, int height) {
   switch (rule) {
     case RowRule::Layer: return gdi::SurfaceRowPixels(width, height);
     case RowRule::Plain: return width;
-    case RowRule::PadMultiplesOf2K: return width * 4 % 2048 == 0 ? width + 16 : width;
+    case RowRule::OddLines: return ((width + 15) / 16 | 1) * 16;
   }
   return width;
 }

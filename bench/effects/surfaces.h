@@ -10,9 +10,9 @@
 namespace bench {
 
 // How far apart a surface's rows are: as the raster layer lays out its bitmaps and the picture
-// box its screen (what the player draws on), width*4 bytes, or width*4 padded by 64 bytes when it
-// is a multiple of 2 KiB (to compare the rules).
-enum class RowRule { Layer, Plain, PadMultiplesOf2K };
+// box its screen (what the player draws on), width*4 bytes, or an odd number of 64-byte cache
+// lines (every width padded; to compare the rules).
+enum class RowRule { Layer, Plain, OddLines };
 int RowPixelsFor(RowRule rule, int width, int height);
 
 // A memory DC over a bitmap of its own, filled with a pattern that no copy can skip.

@@ -197,11 +197,14 @@ HGDIOBJ GetStockObject(int object) {
   return StockObject(object);
 }
 
+// Only rows a multiple of 2 KiB apart are padded: there a column's rows share a few cache sets
+// and 4 KiB apart their loads and stores alias. Other widths (1280, 1920, 3840) keep their rows,
+// as padding there gains the effects nothing and costs every present of the screen a narrower
+// copy out of a wider image.
 int SurfaceRowPixels(int width, int height) {
   if (width <= 0 || height <= 0 || size_t(width) * size_t(height) < PixelPool::kSmallest) return std::max(width, 0);
-  int lines = (width + 15) / 16;
-  if (lines % 2 == 0) ++lines;
-  return lines * 16;
+  constexpr int kPadPixels = 16;  // one cache line
+  return width % 512 == 0 ? width + kPadPixels : width;
 }
 
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
