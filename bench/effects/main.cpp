@@ -7,9 +7,9 @@
 // it: BitBlt SRCCOPY of a whole surface and of strips against memcpy of the same bytes, and the
 // halftone StretchBlt of 4000x3000 onto the size against pixman's box filter.
 //
-// The screen and the new picture are laid out as the player's are: bitmaps of the raster layer
-// (CreateCompatibleBitmap, as the compose picture is) whose rows are as far apart as those of the
-// picture box's screen (gdi::SurfaceRowPixels), so the figures describe the player. `--rows`
+// The screen and the new picture are laid out as the player's are: the screen's rows as far apart
+// as the picture box's (gdi::SurfaceRowPixels), the picture a bitmap of the raster layer
+// (CreateCompatibleBitmap, as the compose picture is), so the figures describe the player. `--rows`
 // lays out those two by another rule, to compare: `plain` (width*4 bytes apart) or `odd` (an
 // odd number of 64-byte cache lines, whatever the width). The effects' own scratch bitmaps
 // always follow the layer.
@@ -162,7 +162,7 @@ struct SizeRun {
   MemcpyAnchor anchor;
   BlitReplay replay;
   SizeRun(int w, int h, RowRule rows)
-      : width(w), height(h), screen(w, h, 4, rows), picture(w, h, 5, rows), anchor(size_t(w) * h * 4),
+      : width(w), height(h), screen(w, h, 4, rows, true), picture(w, h, 5, rows), anchor(size_t(w) * h * 4),
         replay(screen.dc(), picture.dc(), w, h) {}
 };
 
@@ -241,7 +241,8 @@ void BenchEffects(const Settings& s) {
               "on such a screen with delay 0, before presenting.\n",
               s.grain, s.rounds, s.grain);
   for (const auto& run : runs)
-    std::printf("%dx%d: screen and picture rows %td bytes apart\n", run->width, run->height, run->screen.view().stride);
+    std::printf("%dx%d: screen rows %td bytes apart, picture rows %td\n", run->width, run->height,
+                run->screen.view().stride, run->picture.view().stride);
   std::printf("effect");
   for (const auto& run : runs)
     std::printf(" | %4dx%-4d frames  time ms  bound ms  ratio  limit", run->width, run->height);

@@ -8,6 +8,8 @@
 
 namespace bench {
 
+namespace {
+
 int RowPixelsFor(RowRule rule, int width, int height) {
   switch (rule) {
     case RowRule::Layer: return gdi::SurfaceRowPixels(width, height);
@@ -17,13 +19,15 @@ int RowPixelsFor(RowRule rule, int width, int height) {
   return width;
 }
 
-// The player's surfaces (the picture box's screen, the compose picture) have the layer's row
-// length; the layer's own bitmap is used for that rule, so the bench draws on what the player
-// draws on. The other rules allocate as the layer does (2 MiB aligned and on huge pages for large buffers).
-MemorySurface::MemorySurface(int width, int height, uint32_t salt, RowRule rule)
+}  // namespace
+
+// The player's compose picture is the layer's own bitmap, used here for that rule; its screen
+// (the picture box's) and the other rules allocate as the layer does (2 MiB aligned and on huge
+// pages for large buffers).
+MemorySurface::MemorySurface(int width, int height, uint32_t salt, RowRule rule, bool screen)
     : width_(width), height_(height) {
   const int rowPixels = RowPixelsFor(rule, width, height);
-  if (rule == RowRule::Layer) {
+  if (rule == RowRule::Layer && !screen) {
     bitmap_ = gdi::CreateCompatibleBitmap(0, width, height);
   } else {
     const size_t bytes = size_t(rowPixels) * 4 * size_t(height);

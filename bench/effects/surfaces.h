@@ -9,16 +9,15 @@
 
 namespace bench {
 
-// How far apart a surface's rows are: as the raster layer lays out its bitmaps and the picture
-// box its screen (what the player draws on), width*4 bytes, or an odd number of 64-byte cache
-// lines (every width padded; to compare the rules).
+// How far apart a surface's rows are: as in the player (a screen laid out as the picture box's,
+// gdi::SurfaceRowPixels; any other surface a bitmap of the layer, CreateCompatibleBitmap),
+// width*4 bytes, or an odd number of 64-byte cache lines (every width padded; to compare).
 enum class RowRule { Layer, Plain, OddLines };
-int RowPixelsFor(RowRule rule, int width, int height);
 
 // A memory DC over a bitmap of its own, filled with a pattern that no copy can skip.
 class MemorySurface {
  public:
-  MemorySurface(int width, int height, uint32_t salt, RowRule rule = RowRule::Layer);
+  MemorySurface(int width, int height, uint32_t salt, RowRule rule = RowRule::Layer, bool screen = false);
   ~MemorySurface();
   MemorySurface(const MemorySurface&) = delete;
   MemorySurface& operator=(const MemorySurface&) = delete;
