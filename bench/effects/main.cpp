@@ -6,6 +6,13 @@
 // column is also the time a transition takes on today's screens at a stored grain of 8. Beside
 // it: BitBlt SRCCOPY of a whole surface and of strips against memcpy of the same bytes, and the
 // halftone StretchBlt of 4000x3000 onto the size against pixman's box filter.
+//
+// The screen and the new picture are laid out as the player's are: the screen's rows as far apart
+// as the picture box's (gdi::SurfaceRowPixels), the picture a bitmap of the raster layer
+// (CreateCompatibleBitmap, as the compose picture is), so the figures describe the player. `--rows`
+// lays out those two by another rule, to compare: `plain` (width*4 bytes apart) or `odd` (an
+// odd number of 64-byte cache lines, whatever the width). The effects' own scratch bitmaps
+// always follow the layer.
 #include "anchors.h"
 #include "replay.h"
 #include "surfaces.h"
@@ -33,6 +40,7 @@ struct Settings {
   int grain = 8, rounds = 5;
   std::set<int> effects;  // empty: all of them
   bool blitsOnly = false, effectsOnly = false;
+  RowRule rows = RowRule::Layer;
 };
 
 bool ParseArgs(int argc, char** argv, Settings* s) {
@@ -55,6 +63,12 @@ bool ParseArgs(int argc, char** argv, Settings* s) {
         if (end == p) return false;
         p = *end == ',' ? end + 1 : end;
       }
+      ++i;
+    } else if (arg == "--rows" && value && (std::strcmp(value, "layer") == 0 || std::strcmp(value, "plain") == 0 ||
+                                            std::strcmp(value, "odd") == 0)) {
+      s->rows = std::strcmp(value, "layer") == 0   ? RowRule::Layer
+                : std::strcmp(value, "plain") == 0 ? RowRule::Plain
+                                                   : RowRule::OddLines;
       ++i;
     } else if (arg == "--blits-only") {
       s->blitsOnly = true;
@@ -107,8 +121,8 @@ struct ByteCounter {
   }
 };
 
-void BenchBlits(int w, int h, int grain, double memcpyPerByte) {
-  MemorySurface from(w, h, 1), to(w, h, 2);
+void BenchBlits(int w, int h, int grain, RowRule rows, double memcpyPerByte) {
+  MemorySurface from(w, h, 1, rows), to(w, h, 2, rows);
   const size_t bytes = size_t(w) * h * 4;
   const double memcpySeconds = memcpyPerByte * double(bytes);
   const double whole = BestSeconds([&] { gdi::BitBlt(to.dc(), 0, 0, w, h, from.dc(), 0, 0, gdi::SRCCOPY); });
@@ -147,8 +161,8 @@ struct SizeRun {
   MemorySurface screen, picture;
   MemcpyAnchor anchor;
   BlitReplay replay;
-  SizeRun(int w, int h)
-      : width(w), height(h), screen(w, h, 4), picture(w, h, 5), anchor(size_t(w) * h * 4),
+  SizeRun(int w, int h, RowRule rows)
+      : width(w), height(h), screen(w, h, 4, rows, true), picture(w, h, 5, rows), anchor(size_t(w) * h * 4),
         replay(screen.dc(), picture.dc(), w, h) {}
 };
 
@@ -217,7 +231,7 @@ Paired PairEffect(SizeRun& run, int effect, int grain, int rounds) {
 
 void BenchEffects(const Settings& s) {
   std::vector<std::unique_ptr<SizeRun>> runs;
-  for (const auto& [w, h] : s.sizes) runs.push_back(std::make_unique<SizeRun>(w, h));
+  for (const auto& [w, h] : s.sizes) runs.push_back(std::make_unique<SizeRun>(w, h, s.rows));
   std::printf("Transitions at grain %d, delay 0, onto a memory screen (nothing presented). Each against\n"
               "a memcpy of the bytes its blits move, paired in %d rounds; ratio = median of the\n"
               "rounds' time/bound. Goal: every effect within 2x of its bound. limit = the same blits\n"
@@ -226,6 +240,9 @@ void BenchEffects(const Settings& s) {
               "final copy included); the 1920x1080 time is what a transition of stored grain %d takes\n"
               "on such a screen with delay 0, before presenting.\n",
               s.grain, s.rounds, s.grain);
+  for (const auto& run : runs)
+    std::printf("%dx%d: screen rows %td bytes apart, picture rows %td\n", run->width, run->height,
+                run->screen.view().stride, run->picture.view().stride);
   std::printf("effect");
   for (const auto& run : runs)
     std::printf(" | %4dx%-4d frames  time ms  bound ms  ratio  limit", run->width, run->height);
@@ -277,7 +294,7 @@ int main(int argc, char** argv) {
   if (!ParseArgs(argc, argv, &s)) {
     std::fprintf(stderr,
                  "usage: bench-effects [--size WxH] [--grain G] [--rounds R] [--effects N,N,...]\n"
-                 "                     [--blits-only | --effects-only]\n");
+                 "                     [--rows layer|plain|odd] [--blits-only | --effects-only]\n");
     return 2;
   }
   if (!s.effectsOnly) {
@@ -287,7 +304,7 @@ int main(int argc, char** argv) {
     const double memcpySeconds = MemcpySeconds(bytes);
     std::printf("memcpy of %dx%d pixels (%.1f MB): %.3f ms, %.1f GB/s\n", w, h, double(bytes) / 1e6,
                 memcpySeconds * 1e3, double(bytes) / memcpySeconds / 1e9);
-    BenchBlits(w, h, s.grain, memcpySeconds / double(bytes));
+    BenchBlits(w, h, s.grain, s.rows, memcpySeconds / double(bytes));
   }
   if (!s.blitsOnly) BenchEffects(s);
   return 0;

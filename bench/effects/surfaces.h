@@ -9,10 +9,15 @@
 
 namespace bench {
 
+// How far apart a surface's rows are: as in the player (a screen laid out as the picture box's,
+// gdi::SurfaceRowPixels; any other surface a bitmap of the layer, CreateCompatibleBitmap),
+// width*4 bytes, or an odd number of 64-byte cache lines (every width padded; to compare).
+enum class RowRule { Layer, Plain, OddLines };
+
 // A memory DC over a bitmap of its own, filled with a pattern that no copy can skip.
 class MemorySurface {
  public:
-  MemorySurface(int width, int height, uint32_t salt);
+  MemorySurface(int width, int height, uint32_t salt, RowRule rule = RowRule::Layer, bool screen = false);
   ~MemorySurface();
   MemorySurface(const MemorySurface&) = delete;
   MemorySurface& operator=(const MemorySurface&) = delete;
@@ -26,6 +31,7 @@ class MemorySurface {
   gdi::HDC dc_;
   gdi::HBITMAP bitmap_;
   gdi::HGDIOBJ replaced_;
+  void* own_ = nullptr;  // the pixels, for rules other than the layer's
 };
 
 // Seconds of the fastest of the runs of `work`: at least `minRuns`, and more until `minSeconds`

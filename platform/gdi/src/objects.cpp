@@ -197,15 +197,22 @@ HGDIOBJ GetStockObject(int object) {
   return StockObject(object);
 }
 
+// Only rows a multiple of 2 KiB apart are padded: there a column's rows share a few cache sets
+// and 4 KiB apart their loads and stores alias. Other widths (1280, 1920, 3840) keep their rows,
+// as a padded screen costs every present a narrower copy out of a wider image.
+int SurfaceRowPixels(int width, int height) {
+  if (width <= 0 || height <= 0 || size_t(width) * size_t(height) < PixelPool::kSmallest) return std::max(width, 0);
+  constexpr int kPadPixels = 16;  // one cache line
+  return width % 512 == 0 ? width + kPadPixels : width;
+}
+
 // The row length, in pixels, of a bitmap the layer allocates. Large bitmaps get rows of an odd
 // number of cache lines: with rows of an even number (1920 pixels are 120 lines) a column's rows
 // fall into a fraction of the cache's sets, and a column blit of a full-height strip finds none of
-// it cached from the frame before.
-static int RowPixels(int width, int height) {
+// it cached from the frame before. Nothing presents a bitmap, so the padding costs nothing there.
+static int BitmapRowPixels(int width, int height) {
   if (size_t(width) * size_t(height) < PixelPool::kSmallest) return width;
-  int lines = (width + 15) / 16;
-  if (lines % 2 == 0) ++lines;
-  return lines * 16;
+  return ((width + 15) / 16 | 1) * 16;
 }
 
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
@@ -213,7 +220,7 @@ HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
   height = S16(height);
   if (width <= 0 || height <= 0 || (long long)width * height > kMaxBitmapPixels) return 0;
   Bitmap b;
-  const int row = RowPixels(width, height);
+  const int row = BitmapRowPixels(width, height);
   const size_t count = size_t(row) * size_t(height);
   b.buffer = TakePooledPixels(count);
   if (b.buffer.empty()) b.buffer = PixelBuffer::Allocate(count);

@@ -104,6 +104,44 @@ TEST(Handles, BitmapsOverPixelsAreNotCopiedAndReleaseTheirOwner) {
   EXPECT_EQ(CreateCompatibleBitmap(0, 20000, 20000), 0);  // 1.6 GB: refused, not allocated
 }
 
+// Large bitmaps get rows that are not a multiple of 2 KiB apart (at 1024 or 2048 pixels wide a
+// narrow column would fall into a few cache sets); every pixel a blit puts there comes back as it
+// went in, and a new bitmap is black to its last visible column.
+TEST(Handles, LargeBitmapsHavePaddedRowsThatBlitsHonour) {
+  for (int width : {640, 1024, 1280, 1920, 2048, 2560}) {
+    SCOPED_TRACE(width);
+    const int height = 480;
+    std::vector<uint32_t> pattern(size_t(width) * height);
+    for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
+    const std::vector<uint32_t> expected = pattern;
+    HBITMAP picture = CreateBitmapFromPixels(width, height, std::move(pattern));
+    HBITMAP padded = CreateCompatibleBitmap(0, width, height);
+    HBITMAP back = CreateBitmapFromPixels(width, height, std::vector<uint32_t>(size_t(width) * height, 0x123456));
+    PixelView view;
+    ASSERT_TRUE(GetBitmapPixels(padded, &view));
+    EXPECT_GE(view.stride, std::ptrdiff_t(width) * 4);
+    EXPECT_NE(view.stride % 2048, 0);
+    EXPECT_GE(SurfaceRowPixels(width, height), width);
+    EXPECT_NE(SurfaceRowPixels(width, height) % 512, 0);  // a window surface's rows likewise
+    EXPECT_EQ(view.row(height - 1)[width - 1] & 0xFFFFFF, 0u);
+
+    HDC from = CreateCompatibleDC(0), on = CreateCompatibleDC(0), to = CreateCompatibleDC(0);
+    HGDIOBJ olds[] = {SelectObject(from, picture), SelectObject(on, padded), SelectObject(to, back)};
+    BitBlt(on, 0, 0, width, height, from, 0, 0, SRCCOPY);
+    BitBlt(to, 0, 0, width, height, on, 0, 0, SRCCOPY);
+    PixelView result;
+    ASSERT_TRUE(GetBitmapPixels(back, &result));
+    int off = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) off += (result.row(y)[x] & 0xFFFFFF) != expected[size_t(y) * width + x];
+    EXPECT_EQ(off, 0);
+    SelectObject(from, olds[0]), SelectObject(on, olds[1]), SelectObject(to, olds[2]);
+    for (HDC dc : {from, on, to}) DeleteDC(dc);
+    for (HBITMAP b : {picture, padded, back}) DeleteObject(b);
+  }
+  EXPECT_EQ(SurfaceRowPixels(100, 100), 100);  // small bitmaps stay as wide as they are
+}
+
 TEST(Handles, DCStateSettersReturnThePreviousValue) {
   HDC dc = CreateCompatibleDC(0);
   EXPECT_EQ(GetStretchBltMode(dc), BLACKONWHITE);

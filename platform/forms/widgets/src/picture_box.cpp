@@ -12,6 +12,7 @@
 #include "x11_shm_surface.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace forms {
 namespace {
@@ -61,9 +62,18 @@ void PictureBox::BindSurface() {
   gdi::BindWindowSurface(hwnd_, view, [this](const gdi::RECT& dirty) { Present(dirty); });
 }
 
+// A surface whose rows are as far apart as the raster layer's own bitmaps of that size, so that
+// the effects' narrow strips drawn on it do not all fall into the same few cache sets.
 QImage PictureBox::NewSurface(int width, int height) {
-  shm_ = detail::ShmSurface::Create(width, height);
-  return shm_ ? shm_->Image() : QImage(width, height, QImage::Format_RGB32);
+  const int rowPixels = gdi::SurfaceRowPixels(width, height);
+  shm_ = detail::ShmSurface::Create(width, height, rowPixels);
+  if (shm_) return shm_->Image();
+  if (rowPixels == width) return QImage(width, height, QImage::Format_RGB32);
+  const size_t bytes = size_t(rowPixels) * 4 * size_t(height);
+  void* pixels = std::aligned_alloc(64, (bytes + 63) / 64 * 64);
+  if (!pixels) return QImage(width, height, QImage::Format_RGB32);
+  return QImage(static_cast<uchar*>(pixels), width, height, qsizetype(rowPixels) * 4, QImage::Format_RGB32,
+                [](void* held) { std::free(held); }, pixels);
 }
 
 bool PictureBox::CoveredOrClipped(const QRect& rect) const {

@@ -243,9 +243,9 @@ void Detach(ShmSurface::Segment& segment) {
 
 }  // namespace
 
-std::shared_ptr<ShmSurface> ShmSurface::Create(int width, int height) {
+std::shared_ptr<ShmSurface> ShmSurface::Create(int width, int height, int rowPixels) {
   Display* qtDisplay = ServerDisplay();
-  if (!qtDisplay || width <= 0 || height <= 0) return nullptr;
+  if (!qtDisplay || width <= 0 || height <= 0 || rowPixels < width) return nullptr;
   Connection* c = ConnectionTo(qtDisplay);
   if (!c) return nullptr;
   Display* display = c->display;
@@ -255,7 +255,9 @@ std::shared_ptr<ShmSurface> ShmSurface::Create(int width, int height) {
       visual->blue_mask != 0xFF)
     return nullptr;
   std::shared_ptr<ShmSurface> surface(new ShmSurface);
-  surface->surface_ = AttachSegment(*c, width, height);
+  // The segment's image is as wide as its rows; puts send only the visible columns.
+  surface->surface_ = AttachSegment(*c, rowPixels, height);
+  surface->width_ = width;
   surface->ring_ = AttachSegment(*c, 1, 1, std::max(kLeastRingSize, size_t(width) * size_t(height) * 4));
   if (!surface->surface_ || !surface->ring_) return nullptr;
   surface->qtDisplay_ = qtDisplay;
@@ -273,7 +275,7 @@ ShmSurface::~ShmSurface() {
 QImage ShmSurface::Image() {
   XImage* image = surface_->image;
   auto* keep = new std::shared_ptr<ShmSurface>(self_.lock());
-  return QImage(reinterpret_cast<uchar*>(image->data), image->width, image->height, image->bytes_per_line,
+  return QImage(reinterpret_cast<uchar*>(image->data), width_, image->height, image->bytes_per_line,
                 QImage::Format_RGB32, [](void* held) { delete static_cast<std::shared_ptr<ShmSurface>*>(held); },
                 keep);
 }

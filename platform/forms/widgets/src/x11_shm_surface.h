@@ -27,13 +27,14 @@ class ShmSurface {
 public:
   // Null unless the application runs on X, the server has MIT-SHM and the screen's visual holds
   // pixels as the surface does (24-bit xRGB in 32 bits); the caller then keeps a plain QImage.
-  static std::shared_ptr<ShmSurface> Create(int width, int height);
+  // Rows are `rowPixels` (at least `width`) apart; the pixels past `width` are never sent.
+  static std::shared_ptr<ShmSurface> Create(int width, int height, int rowPixels);
   ~ShmSurface();
   ShmSurface(const ShmSurface&) = delete;
   ShmSurface& operator=(const ShmSurface&) = delete;
 
-  // A Format_RGB32 image on the surface's segment; the segment lives as long as any image made
-  // here.
+  // A Format_RGB32 image of width x height on the surface's segment, its bytesPerLine the
+  // segment's rows; the segment lives as long as any image made here.
   QImage Image();
   // Sends `rect` of `image` (the surface's image, or any Format_RGB32 image when the rectangle
   // fits the ring) to `at` of the X window; false when it cannot go this way (another depth,
@@ -56,6 +57,7 @@ private:
   void PutThroughRing(const QImage& image, const QRect& rect, unsigned long window, QPoint at);
   bool OnSurface(const QImage& image) const;
   bool CanPut(const QImage& image, const QRect& rect, unsigned long window, bool onSurface);
+  int width_ = 0;  // the visible part of the surface's rows
   std::unique_ptr<Segment> surface_;
   std::unique_ptr<Segment> ring_;
   void* qtDisplay_ = nullptr;

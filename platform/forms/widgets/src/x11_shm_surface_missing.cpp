@@ -5,7 +5,7 @@ namespace forms::detail {
 
 struct ShmSurface::Segment {};
 
-std::shared_ptr<ShmSurface> ShmSurface::Create(int, int) { return nullptr; }
+std::shared_ptr<ShmSurface> ShmSurface::Create(int, int, int) { return nullptr; }
 ShmSurface::ShmSurface() = default;
 ShmSurface::~ShmSurface() = default;
 QImage ShmSurface::Image() { return {}; }

@@ -263,5 +263,28 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const ::testing::TestParamInfo<FramesCase>& info) { return std::string(info.param.name); });
 
+// A box as wide as a common screen has rows padded past 4 KiB (the surface is the window's
+// pixels in shared memory, or Qt's image without it); columns drawn down it as a column slide
+// draws them, then whole frames, reach the window as they are on the surface, none of the
+// padding shown.
+TEST_F(PictureBoxOnX, APaddedSurfaceReachesTheWindowColumnByColumn) {
+  PictureBox box;
+  box.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  box.setGeometry(0, 0, 1024, 768);
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  DoEvents();
+  ASSERT_EQ(box.Surface().width(), 1024);
+  EXPECT_NE(box.Surface().bytesPerLine() % 4096, 0);
+  for (int round = 0; round < 3; ++round) {
+    for (int x = 0; x < 1024; x += 8) Fill(box, x, 0, 8, 768, ColourOf(round, x / 8));
+    EXPECT_EQ(PixelsOffTheSurface(box), 0) << "round " << round;
+  }
+  Fill(box, 0, 0, 1024, 768, gdi::RGB(10, 20, 30));
+  Fill(box, 1016, 0, 8, 768, gdi::RGB(200, 0, 0));
+  EXPECT_EQ(PixelsOffTheSurface(box), 0);
+  EXPECT_EQ(ServerPixel(box, box, 1023, 767), 0xC80000ul);
+}
+
 }  // namespace
 }  // namespace forms

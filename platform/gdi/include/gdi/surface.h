@@ -21,6 +21,14 @@ struct PixelView {
   }
 };
 
+// The row length, in pixels, of a window surface `width` x `height` that a host allocates (the
+// picture box's screen). Large surfaces whose rows would be a multiple of 2 KiB apart (1024,
+// 2048, 2560 pixels wide) get one 64-byte cache line more per row: there a column down the
+// surface falls into a handful of cache sets, and the effects' narrow strips miss the cache on
+// every row. Large bitmaps of the layer are padded too (CreateCompatibleBitmap), at every width.
+// Readers honour PixelView::stride; the pixels past `width` are never shown.
+int SurfaceRowPixels(int width, int height);
+
 // Bitmaps over existing pixels, without a copy. The first adopts a vector (moved in); the second
 // borrows a buffer and calls `release` (may be empty) when the bitmap is deleted.
 HBITMAP CreateBitmapFromPixels(int width, int height, std::vector<uint32_t>&& pixels);
