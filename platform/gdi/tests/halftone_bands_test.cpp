@@ -23,18 +23,31 @@ std::vector<uint32_t> Pixels(const PixelView& v) {
   return out;
 }
 
+// A source of random pixels and two halftone destinations whose results a test compares.
+struct SourceAndTwoResults {
+  MemDC src, first, second;
+  PixelView s, a, b;
+  SourceAndTwoResults(int sw, int sh, int dw, int dh, std::mt19937& random)
+      : src(sw, sh), first(dw, dh), second(dw, dh) {
+    GetDCPixels(src.dc, &s);
+    GetDCPixels(first.dc, &a);
+    GetDCPixels(second.dc, &b);
+    for (int y = 0; y < sh; ++y)
+      for (int x = 0; x < sw; ++x) s.row(y)[x] = 0xFF000000 | (random() & 0xFFFFFF);
+    SetStretchBltMode(first.dc, HALFTONE);
+    SetStretchBltMode(second.dc, HALFTONE);
+  }
+  void FillResults(uint32_t pixel) {
+    for (const PixelView* v : {&a, &b})
+      for (int y = 0; y < v->height; ++y) std::fill_n(v->row(y), v->width, pixel);
+  }
+};
+
 TEST(HalftoneBands, WholeStretchEqualsTheStretchMadeInBands) {
   const int sw = 1700, sh = 1400;
-  MemDC src(sw, sh), whole(900, 800), banded(900, 800);
-  PixelView s, w, b;
-  ASSERT_TRUE(GetDCPixels(src.dc, &s));
-  ASSERT_TRUE(GetDCPixels(whole.dc, &w));
-  ASSERT_TRUE(GetDCPixels(banded.dc, &b));
   std::mt19937 random(77);
-  for (int y = 0; y < sh; ++y)
-    for (int x = 0; x < sw; ++x) s.row(y)[x] = 0xFF000000 | (random() & 0xFFFFFF);
-  SetStretchBltMode(whole.dc, HALFTONE);
-  SetStretchBltMode(banded.dc, HALFTONE);
+  SourceAndTwoResults t(sw, sh, 900, 800, random);
+  MemDC &src = t.src, &whole = t.first, &banded = t.second;
   for (int i = 0; i < 6; ++i) {
     // Shrinks by 1.1 to 4 on either axis, one enlarging axis, and a source cut by the surface.
     const int dw = 200 + int(random() % 700), dh = 100 + int(random() % 700);
@@ -43,15 +56,14 @@ TEST(HalftoneBands, WholeStretchEqualsTheStretchMadeInBands) {
     const int sx = i == 5 ? sw - srcW / 2 : int(random() % (sw - srcW + 1)), sy = int(random() % (sh - srcH + 1));
     const DWORD rop = i == 3 ? SRCINVERT : SRCCOPY;
     SCOPED_TRACE(::testing::Message() << dw << "x" << dh << " from " << srcW << "x" << srcH << " at " << sx << "," << sy);
-    for (const PixelView* v : {&w, &b})
-      for (int y = 0; y < v->height; ++y) std::fill_n(v->row(y), v->width, 0xFF070809u);
+    t.FillResults(0xFF070809u);
     ASSERT_TRUE(StretchBlt(whole.dc, 3, 5, dw, dh, src.dc, sx, sy, srcW, srcH, rop));
     for (int top = 0; top < dh + 5; top += 7) {
       IntersectClipRect(banded.dc, 0, top, 900, top + 7);
       ASSERT_TRUE(StretchBlt(banded.dc, 3, 5, dw, dh, src.dc, sx, sy, srcW, srcH, rop));
       SelectClipRgn(banded.dc, 0);
     }
-    ASSERT_TRUE(Pixels(w) == Pixels(b));
+    ASSERT_TRUE(Pixels(t.a) == Pixels(t.b));
   }
 }
 
@@ -62,16 +74,9 @@ struct KernelCase {
 
 TEST(HalftoneBands, VectorRowKernelLeavesWhatThePixelByPixelKernelLeaves) {
   const int sw = 1031, sh = 517;
-  MemDC src(sw, sh), vector(800, 600), single(800, 600);
-  PixelView s, v, p;
-  ASSERT_TRUE(GetDCPixels(src.dc, &s));
-  ASSERT_TRUE(GetDCPixels(vector.dc, &v));
-  ASSERT_TRUE(GetDCPixels(single.dc, &p));
   std::mt19937 random(5);
-  for (int y = 0; y < sh; ++y)
-    for (int x = 0; x < sw; ++x) s.row(y)[x] = 0xFF000000 | (random() & 0xFFFFFF);
-  SetStretchBltMode(vector.dc, HALFTONE);
-  SetStretchBltMode(single.dc, HALFTONE);
+  SourceAndTwoResults t(sw, sh, 800, 600, random);
+  MemDC &src = t.src, &vector = t.first, &single = t.second;
   const KernelCase cases[] = {
       {797, 401, 0, 0, 829, 417, SRCCOPY},     // a photograph's last few per cent, 2 or 3 taps
       {499, 251, 3, 1, 1027, 515, SRCCOPY},    // about half, up to 4 taps
@@ -85,14 +90,13 @@ TEST(HalftoneBands, VectorRowKernelLeavesWhatThePixelByPixelKernelLeaves) {
   for (const KernelCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.dw << "x" << c.dh << " from " << c.sw << "x" << c.sh << " at " << c.sx
                                       << "," << c.sy);
-    for (const PixelView* view : {&v, &p})
-      for (int y = 0; y < view->height; ++y) std::fill_n(view->row(y), view->width, 0xFF0A0B0Cu);
+    t.FillResults(0xFF0A0B0Cu);
     detail::UseVectorHalftoneRows(true);
     ASSERT_TRUE(StretchBlt(vector.dc, 1, 2, c.dw, c.dh, src.dc, c.sx, c.sy, c.sw, c.sh, c.rop));
     detail::UseVectorHalftoneRows(false);
     ASSERT_TRUE(StretchBlt(single.dc, 1, 2, c.dw, c.dh, src.dc, c.sx, c.sy, c.sw, c.sh, c.rop));
     detail::UseVectorHalftoneRows(true);
-    ASSERT_TRUE(Pixels(v) == Pixels(p));
+    ASSERT_TRUE(Pixels(t.a) == Pixels(t.b));
   }
 }
 

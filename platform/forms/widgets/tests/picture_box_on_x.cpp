@@ -96,6 +96,15 @@ protected:
     if (QGuiApplication::platformName() != QLatin1String("xcb") || !ServerDisplay())
       GTEST_SKIP() << "not on an X server";
   }
+  // Shows the box as a frameless top-level window at the screen's corner, as the player's screen.
+  static bool ShowFrameless(PictureBox& box, int width, int height) {
+    box.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    box.setGeometry(0, 0, width, height);
+    box.show();
+    if (!QTest::qWaitForWindowExposed(&box)) return false;
+    DoEvents();
+    return true;
+  }
 };
 
 TEST_F(PictureBoxOnX, WhatIsDrawnReachesTheServerAndSurvivesBeingCovered) {
@@ -173,11 +182,7 @@ private:
 
 TEST_F(PictureBoxOnX, WhatIsSentWhileTheServerIsBusyArrivesAsItWasDrawn) {
   PictureBox box;
-  box.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-  box.setGeometry(0, 0, 640, 480);
-  box.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-  DoEvents();
+  ASSERT_TRUE(ShowFrameless(box, 640, 480));
   Fill(box, 0, 0, 640, 480, gdi::RGB(0, 0, 0));
   box.WaitUntilShown();
   {
@@ -193,24 +198,9 @@ TEST_F(PictureBoxOnX, WhatIsSentWhileTheServerIsBusyArrivesAsItWasDrawn) {
   EXPECT_EQ(PixelsOffTheSurface(box), 0);
 }
 
-
-
-// Frames drawn back to back with no events between them, as a transition draws them; the last
-// frame's window must be the surface. Small rectangles go through the shared ring (enough of
-// them to wrap it several times), large ones straight from the surface, and Qt paints between
-// presents in the last case.
-struct FramesCase {
-  const char* name;
-  std::function<void(PictureBox&, int round)> frame;
-};
-
 TEST_F(PictureBoxOnX, AFrameCopiedInBandsIsCopiedByTheServerBeforeTheCopyReturns) {
   PictureBox box;
-  box.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-  box.setGeometry(0, 0, 800, 600);
-  box.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-  DoEvents();
+  ASSERT_TRUE(ShowFrameless(box, 800, 600));
   for (int round = 0; round < 3; ++round) {
     QImage shown;
     {
@@ -225,15 +215,20 @@ TEST_F(PictureBoxOnX, AFrameCopiedInBandsIsCopiedByTheServerBeforeTheCopyReturns
   }
 }
 
+// Frames drawn back to back with no events between them, as a transition draws them; the last
+// frame's window must be the surface. Small rectangles go through the shared ring (enough of
+// them to wrap it several times), large ones straight from the surface, copies of whole frames in
+// bands as they are drawn, and Qt paints between presents in the last case.
+struct FramesCase {
+  const char* name;
+  std::function<void(PictureBox&, int round)> frame;
+};
+
 class QuickFrames : public PictureBoxOnX, public ::testing::WithParamInterface<FramesCase> {};
 
 TEST_P(QuickFrames, AllReachTheWindowInOrder) {
   PictureBox box;
-  box.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-  box.setGeometry(0, 0, 640, 480);
-  box.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-  DoEvents();
+  ASSERT_TRUE(ShowFrameless(box, 640, 480));
   for (int round = 0; round < 12; ++round) GetParam().frame(box, round);
   EXPECT_EQ(PixelsOffTheSurface(box), 0);
 }
@@ -269,11 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
 // padding shown.
 TEST_F(PictureBoxOnX, APaddedSurfaceReachesTheWindowColumnByColumn) {
   PictureBox box;
-  box.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-  box.setGeometry(0, 0, 1024, 768);
-  box.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-  DoEvents();
+  ASSERT_TRUE(ShowFrameless(box, 1024, 768));
   ASSERT_EQ(box.Surface().width(), 1024);
   EXPECT_NE(box.Surface().bytesPerLine() % 4096, 0);
   for (int round = 0; round < 3; ++round) {
