@@ -215,15 +215,7 @@ class Exploder {
       }
     }
 
-    // Give back the whole bytes the register read ahead, so the reader is where a byte-wise
-    // reader would be. Bytes it held from before the last refill are not in this block; they
-    // stay in the register.
-    std::size_t back = std::min<std::size_t>(count >> 3, static_cast<std::size_t>(in - io_.inBuffer_));
-    in -= back;
-    count -= static_cast<unsigned>(8 * back);
-    io_.inPos_ = static_cast<std::size_t>(in - io_.inBuffer_);
-    io_.bitBuffer_ = bits & Mask(count);
-    io_.bitCount_ = count;
+    io_.TakeBackReader(in, bits, count);
     outPos_ = static_cast<std::size_t>(out - block_);
     remaining_ = remaining;
   }

@@ -627,12 +627,7 @@ class Inflater {
       i += repeat;
       last = value;
     }
-    std::size_t back = std::min<std::size_t>(count >> 3, static_cast<std::size_t>(in - io_.inBuffer_));
-    in -= back;
-    count -= static_cast<unsigned>(8 * back);
-    io_.inPos_ = static_cast<std::size_t>(in - io_.inBuffer_);
-    io_.bitBuffer_ = bits & Mask(count);
-    io_.bitCount_ = count;
+    io_.TakeBackReader(in, bits, count);
     at = i;
     previous = last;
     return result;
@@ -703,15 +698,7 @@ class Inflater {
                 codes.litlen,
                 codes.dist};
     int16_t result = fastLoop.load(std::memory_order_relaxed)(s);
-    // Give back the whole bytes the register read ahead, so the reader is where a byte-wise
-    // reader would be. Bytes it held from before the last refill are not in this block; they
-    // stay in the register.
-    std::size_t back = std::min<std::size_t>(s.count >> 3, static_cast<std::size_t>(s.in - io_.inBuffer_));
-    s.in -= back;
-    s.count -= static_cast<unsigned>(8 * back);
-    io_.inPos_ = static_cast<std::size_t>(s.in - io_.inBuffer_);
-    io_.bitBuffer_ = s.bits & Mask(s.count);
-    io_.bitCount_ = s.count;
+    io_.TakeBackReader(s.in, s.bits, s.count);
     outPos_ = static_cast<std::size_t>(s.out - block_);
     return result;
   }

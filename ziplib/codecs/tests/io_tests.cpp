@@ -67,6 +67,38 @@ TEST_F(IoLayer, CompressedInputIsReadIn16KBlocks) {
 
 // Input in memory is decoded where it lies, but it is counted, pumped for and ended exactly as
 // read input is, whatever the last block's size.
+// `data` deflated, followed by the next header's first bytes, inflated from memory with the
+// pumps counted; `pumpFirst` pumps right after BeginEntry, as the driver does.
+struct PumpedInflate {
+  int status = 0;
+  std::vector<uint8_t> output;
+  uint64_t bytesRead = 0;
+  std::size_t streamSize = 0;
+  int pumps = 0;
+};
+
+PumpedInflate InflateFromMemory(const std::vector<uint8_t>& data, bool pumpFirst) {
+  std::vector<uint8_t> stream = ZlibDeflate(data, 6);
+  stream.insert(stream.end(), {'P', 'K', 1, 2});
+  MemoryInput input(stream.data(), stream.size());
+  PumpedInflate run;
+  user::SetPumpHook([&] { ++run.pumps; });
+  MemoryOutput output;
+  ExtractionIo io;
+  EntrySetup setup;
+  setup.input = &input;
+  setup.output = &output;
+  setup.compressedSize = static_cast<uint32_t>(stream.size() - 4);
+  io.BeginEntry(setup);
+  if (pumpFirst) io.PumpMessages();
+  run.status = Inflate(io);
+  user::SetPumpHook({});
+  run.output = output.Bytes();
+  run.bytesRead = io.BytesRead();
+  run.streamSize = stream.size();
+  return run;
+}
+
 TEST_F(IoLayer, InputInMemoryIsLentInWholeBlocksAndCountedAsRead) {
   for (std::size_t size : {std::size_t{16384 + 7}, std::size_t{16384 + 8}, std::size_t{16384 + 9}, std::size_t{3 * 16384}}) {
     std::vector<uint8_t> data(size);
@@ -75,21 +107,10 @@ TEST_F(IoLayer, InputInMemoryIsLentInWholeBlocksAndCountedAsRead) {
     std::vector<uint8_t> rest(size);
     EXPECT_EQ(input.Read(rest.data(), rest.size()), static_cast<long>(size >= 16384 + 8 ? size - 16384 : size)) << size;
   }
-  std::vector<uint8_t> stream = ZlibDeflate(RandomBytes(60000), 6);
-  stream.insert(stream.end(), {'P', 'K', 1, 2});
-  MemoryInput input(stream.data(), stream.size());
-  int pumps = 0;
-  user::SetPumpHook([&] { ++pumps; });
-  MemoryOutput output;
-  ExtractionIo io;
-  EntrySetup setup;
-  setup.input = &input;
-  setup.output = &output;
-  setup.compressedSize = static_cast<uint32_t>(stream.size() - 4);
-  io.BeginEntry(setup);
-  ASSERT_EQ(Inflate(io), kDecodeOk);
-  EXPECT_EQ(io.BytesRead(), stream.size());
-  EXPECT_EQ(pumps, 4 * 4);
+  const PumpedInflate run = InflateFromMemory(RandomBytes(60000), false);
+  ASSERT_EQ(run.status, kDecodeOk);
+  EXPECT_EQ(run.bytesRead, run.streamSize);
+  EXPECT_EQ(run.pumps, 4 * 4);
 }
 
 // The driver pumps right after BeginEntry; that pump stands for the first block's four, and the
@@ -100,23 +121,11 @@ TEST_F(IoLayer, PumpJustBeforeTheFirstBlockStandsForItsPumps) {
     int pumps;
   };
   for (Case c : {Case{60000, 1 + 3 * 4}, Case{300, 1}}) {
-    std::vector<uint8_t> data = RandomBytes(c.size);
-    std::vector<uint8_t> stream = ZlibDeflate(data, 6);
-    stream.insert(stream.end(), {'P', 'K', 1, 2});
-    MemoryInput input(stream.data(), stream.size());
-    int pumps = 0;
-    user::SetPumpHook([&] { ++pumps; });
-    MemoryOutput output;
-    ExtractionIo io;
-    EntrySetup setup;
-    setup.input = &input;
-    setup.output = &output;
-    setup.compressedSize = static_cast<uint32_t>(stream.size() - 4);
-    io.BeginEntry(setup);
-    io.PumpMessages();
-    ASSERT_EQ(Inflate(io), kDecodeOk) << c.size;
-    EXPECT_EQ(output.Bytes(), data) << c.size;
-    EXPECT_EQ(pumps, c.pumps) << c.size;
+    const std::vector<uint8_t> data = RandomBytes(c.size);
+    const PumpedInflate run = InflateFromMemory(data, true);
+    ASSERT_EQ(run.status, kDecodeOk) << c.size;
+    EXPECT_EQ(run.output, data) << c.size;
+    EXPECT_EQ(run.pumps, c.pumps) << c.size;
   }
 }
 

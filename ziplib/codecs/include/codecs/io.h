@@ -15,6 +15,7 @@
 //  - the progress step sends WM_COMMAND (wParam = Id, lParam = pointer to a 16-bit percentage of
 //    compressed input consumed) to Wnd whenever the percentage changes, and cancels when the
 //    receiver stores 0xFFFF there; with Wnd 0 and Id not 0 the key Id held down cancels.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -188,6 +189,16 @@ class ExtractionIo {
     return v;
   }
   void DropToByteBoundary() { DropBits(bitCount_ & 7); }
+  // Stores back a fast loop's reader (its input position, bit register and count): the whole
+  // bytes the register read ahead are given back, so the reader is where a byte-wise reader would
+  // be. Bytes it held from before the last refill are not in this block; they stay in the register.
+  void TakeBackReader(const uint8_t* in, uint64_t bits, unsigned count) {
+    const std::size_t back = std::min<std::size_t>(count >> 3, static_cast<std::size_t>(in - inBuffer_));
+    count -= static_cast<unsigned>(8 * back);
+    inPos_ = static_cast<std::size_t>(in - back - inBuffer_);
+    bitBuffer_ = bits & ((uint64_t{1} << count) - 1);
+    bitCount_ = count;
+  }
   // Called when the input position passes the last valid byte.
   void Refill();
   void ProgressStep();
