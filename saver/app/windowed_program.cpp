@@ -1,6 +1,8 @@
 // The program's half with windows, loaded on demand.
 #include "windowed_program.h"
 
+#include <kernel/library_folder.h>
+
 #include <dlfcn.h>
 
 #include <filesystem>
@@ -13,12 +15,9 @@ namespace {
 // Beside this library, wherever the loader found it for the program: in the installed program's
 // ../lib, or in the build tree for a copy of the program file made elsewhere.
 std::filesystem::path windowedLibraryPath() {
-  Dl_info self{};
-  if (dladdr(reinterpret_cast<void*>(&RunWindowed), &self) == 0 || !self.dli_fname) return kWindowedLibrary;
-  std::error_code ec;
-  std::filesystem::path library = std::filesystem::canonical(self.dli_fname, ec);
-  if (ec) return kWindowedLibrary;  // then the loader's own search
-  return library.parent_path() / kWindowedLibrary;
+  const std::filesystem::path folder = kernel::LibraryFolderOf(reinterpret_cast<const void*>(&RunWindowed));
+  return folder.empty() ? std::filesystem::path(kWindowedLibrary)  // then the loader's own search
+                        : folder / kWindowedLibrary;
 }
 
 }  // namespace

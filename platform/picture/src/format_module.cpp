@@ -1,19 +1,15 @@
 // Loading a decoder module beside this library.
 #include "format_module.h"
 
+#include <kernel/library_folder.h>
+
 #include <dlfcn.h>
 
 #include <string_view>
 
 namespace picture {
 
-std::filesystem::path ModuleFolder() {
-  Dl_info self{};
-  if (dladdr(reinterpret_cast<void*>(&ModuleFolder), &self) == 0 || !self.dli_fname) return {};
-  std::error_code ec;
-  const std::filesystem::path library = std::filesystem::canonical(self.dli_fname, ec);
-  return ec ? std::filesystem::path() : library.parent_path();
-}
+std::filesystem::path ModuleFolder() { return kernel::LibraryFolderOf(reinterpret_cast<const void*>(&ModuleFolder)); }
 
 void FormatModule::Load() {
   const std::filesystem::path folder = ModuleFolder();
