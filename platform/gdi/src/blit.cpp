@@ -342,6 +342,15 @@ static void StreamRow(uint32_t* d, const uint32_t* s, int n) {
 #endif
 }
 
+// Copies rect r of dst from src at r shifted by (shiftX, shiftY), past the cache; r lies inside
+// both surfaces. The stores are made visible to other processes before this returns.
+static void StreamRect(const PixelView& dst, const RECT& r, const PixelView& src, int shiftX, int shiftY) {
+  for (int y = r.top; y < r.bottom; ++y) StreamRow(dst.row(y) + r.left, src.row(y + shiftY) + r.left + shiftX, r.right - r.left);
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
+
 static void CopyPiecesByRows(const PixelView& surface, std::vector<ClippedPiece>& pieces) {
   RowComposer composer(pieces);
   for (int y = composer.top(); y < composer.bottom(); ++y) composer.Row(surface.row(y), y);
@@ -392,11 +401,18 @@ static RECT CopyInBands(const PixelView& dst, const RECT& area, const RECT& d, c
   const int64_t w = whole.right - whole.left, h = whole.bottom - whole.top;
   if (IsEmpty(whole) || w * h * 4 < kBandedCopyBytes) return CopyDeviceRect(dst, area, d, src, sx, sy, Rop::Copy);
   const int rows = int(std::max<int64_t>(8, kBandBytes / (w * 4)));
+  // A frame larger than the cache goes past it: the server then reads each band from memory
+  // instead of taking its lines one by one from the cache of the core that drew them.
+  const bool stream = w * h * 4 >= kStreamedShowBytes;
   for (int top = whole.top;; top += rows) {
     const RECT part{whole.left, top, whole.right, std::min<int>(whole.bottom, top + rows)};
-    const RECT changed = CopyDeviceRect(dst, area, part, src, part.left + shiftX, part.top + shiftY, Rop::Copy);
-    if (part.bottom == whole.bottom) return changed;
-    band(changed);
+    if (stream) {
+      StreamRect(dst, part, src, shiftX, shiftY);
+    } else {
+      CopyDeviceRect(dst, area, part, src, part.left + shiftX, part.top + shiftY, Rop::Copy);
+    }
+    if (part.bottom == whole.bottom) return part;
+    band(part);
   }
 }
 

@@ -82,6 +82,41 @@ INSTANTIATE_TEST_SUITE_P(Copies, BandHookTest,
                                            BandCase{"NoBandHookInOnePiece", 0, 0, 1024, 768, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Frames larger than the cache go to the window past it; every pixel arrives wherever the copy
+// starts and however it is cut.
+TEST(BandHook, LargeCopiesArriveWholeWhereverTheyStartAndEnd) {
+  const int W = 1920, H = 1080;
+  struct Case {
+    int x, y, width, height, sx, sy;
+  } const cases[] = {{0, 0, W, H, 0, 0}, {3, 1, W - 7, H - 2, 5, 0}, {-9, 40, W, H, 0, 2}, {1, 0, 1299, 1000, 17, 3}};
+  MemDC source(W, H);
+  PixelView s;
+  ASSERT_TRUE(GetDCPixels(source.dc, &s));
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) s.row(y)[x] = 0xFF000000 | ((uint32_t(x) * 2654435761u ^ uint32_t(y) * 40503u) & 0xFFFFFF);
+  const HWND window = 95;
+  for (const Case& c : cases) {
+    std::vector<uint32_t> pixels(size_t(W) * H, 0xFF000000);
+    BindWindowSurface(window, PixelView{pixels.data(), W, H, W * 4}, [](const RECT&) {});
+    int bands = 0;
+    SetWindowBandHook(window, [&](const RECT&) { ++bands; });
+    HDC dc = GetDC(window);
+    BitBlt(dc, c.x, c.y, c.width, c.height, source.dc, c.sx, c.sy, SRCCOPY);
+    EXPECT_GT(bands, 0);
+    int wrong = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const int fromX = c.sx + x - c.x, fromY = c.sy + y - c.y;
+        const bool copied = x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height && fromX >= 0 &&
+                            fromX < W && fromY >= 0 && fromY < H;
+        wrong += pixels[size_t(y) * W + size_t(x)] != (copied ? s.row(fromY)[fromX] : 0xFF000000u);
+      }
+    EXPECT_EQ(wrong, 0) << "copy of " << c.width << "x" << c.height << " at " << c.x << "," << c.y;
+    ReleaseDC(window, dc);
+    UnbindWindowSurface(window);
+  }
+}
+
 TEST(BandHook, StaysThroughANewSurfaceAndGoesWithUnbinding) {
   std::vector<uint32_t> pixels(16, 0);
   const HWND window = 94;
