@@ -109,11 +109,11 @@ void CombineRow(uint32_t* __restrict acc, const uint32_t* __restrict in, int n) 
 // An index 0 .. 15 into a window of 16 pixels as Pick16Avx2 takes it: the pixel within its half
 // in the low 3 bits (all that vpermd looks at), the upper half flagged by the sign bit (all that
 // blendv looks at).
-inline int32_t PickIndex(int i) { return int32_t(uint32_t(i & 7) | (i >= 8 ? 0x80000000u : 0u)); }
+inline int8_t PickIndex(int i) { return int8_t(uint8_t(i & 7) | (i >= 8 ? 0x80u : 0u)); }
 
 // Eight pixels picked from the 16 in lo and hi by eight indices made by PickIndex.
-__attribute__((target("avx2"))) inline __m256i Pick16Avx2(__m256i lo, __m256i hi, const int32_t* index) {
-  const __m256i i = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index));
+__attribute__((target("avx2"))) inline __m256i Pick16Avx2(__m256i lo, __m256i hi, const int8_t* index) {
+  const __m256i i = _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(index)));
   const __m256 fromLo = _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(lo, i));
   const __m256 fromHi = _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(hi, i));
   return _mm256_castps_si256(_mm256_blendv_ps(fromLo, fromHi, _mm256_castsi256_ps(i)));
@@ -125,7 +125,7 @@ __attribute__((target("avx2"))) inline __m256i Pick16Avx2(__m256i lo, __m256i hi
 // With kPairs the window holds the pairs row[i] op row[i + 1], made here from 17 pixels.
 template <bool kAnd, bool kPairs>
 __attribute__((target("avx2"))) void PickBlocksAvx2(uint32_t* out, const uint32_t* row, const int* start,
-                                                   const int32_t* first, const int32_t* last, int blocks,
+                                                   const int8_t* first, const int8_t* last, int blocks,
                                                    int perBlock) {
   const __m256i alpha = _mm256_set1_epi32(int(0xFF000000));
   for (int q = 0; q < blocks; ++q) {
@@ -466,7 +466,7 @@ class SpanCombiner {
   std::vector<int> first_, last_, ends_;  // per span, relative to the first span's start
   int perBlock_ = 0;
   std::vector<int> start_;
-  std::vector<int32_t> blockFirst_, blockLast_;  // 8 picks per block
+  std::vector<int8_t> blockFirst_, blockLast_;  // 8 picks per block
 };
 
 // Shrinking in BLACKONWHITE or WHITEONBLACK: the pixels of a span are ANDed or ORed together,
