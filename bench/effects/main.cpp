@@ -235,8 +235,9 @@ void BenchEffects(const Settings& s) {
   std::printf("Transitions at grain %d, delay 0, onto a memory screen (nothing presented). Each against\n"
               "a memcpy of the bytes its blits move, paired in %d rounds; ratio = median of the\n"
               "rounds' time/bound. Goal: every effect within 2x of its bound. limit = the same blits\n"
-              "replayed as plain row copies on the same surfaces, against the bound: what the shape\n"
-              "of the frames costs before any effect code runs. frames = blits onto the screen (the\n"
+              "replayed as plain row copies on the same surfaces (a shrink that combines its pixels\n"
+              "first reads its whole source rectangle), against the bound: what the shape of the\n"
+              "frames costs before any effect code runs. frames = blits onto the screen (the\n"
               "final copy included); the 1920x1080 time is what a transition of stored grain %d takes\n"
               "on such a screen with delay 0, before presenting.\n",
               s.grain, s.rounds, s.grain);

@@ -21,14 +21,15 @@ class BlitReplay {
   // Forgets the blits of the last run.
   void Clear();
   // Keeps one blit of the run being recorded. A stretch is kept as a copy of the part of its
-  // rectangle that shows, which is less than it reads when it shrinks.
+  // rectangle that shows; a shrink that combines its source pixels also reads every one of them.
   void Record(const gdi::BlitCall& call);
   void Run() const;
 
  private:
+  enum class Kind : uint8_t { Copy, Fill, Read };
   struct Op {
     uint8_t to, from;  // surfaces: 0 screen, 1 picture, then the run's own surfaces as met
-    bool fill;
+    Kind kind;
     uint32_t pixel;
     int x, y, w, h, sx, sy;
   };
