@@ -124,9 +124,9 @@ class MapOnScratch {
 // false when the generator can reach none.
 bool PickSquare(const EffectFrame& f, const SquareMap& map, BlockRandom& random, Square* square) {
   for (uint32_t picks = 0; picks < kPicksBeforeRepeat; ++picks) {
-    const uint16_t r1 = random.Next();
+    uint16_t r1, r2;
+    random.NextTwo(&r1, &r2);
     const int x = int(int32_t(f.width) * r1 / 32768);
-    const uint16_t r2 = random.Next();
     const int y = int(int32_t(f.height) * r2 / 32768);
     if (!map.ToCome(x, y)) continue;
     *square = {x - x % f.grain, y - y % f.grain};

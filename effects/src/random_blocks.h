@@ -16,6 +16,14 @@ class BlockRandom {
     state_ = state_ * 22695477u + 1u;
     return static_cast<uint16_t>((state_ >> 16) & 0x7FFF);
   }
+  // Next() twice; both states are made from this one, so the second need not wait for the first.
+  void NextTwo(uint16_t* first, uint16_t* second) {
+    constexpr uint32_t kA = 22695477u, kA2 = kA * kA, kC2 = kA + 1u;
+    const uint32_t one = state_ * kA + 1u;
+    state_ = state_ * kA2 + kC2;
+    *first = static_cast<uint16_t>((one >> 16) & 0x7FFF);
+    *second = static_cast<uint16_t>((state_ >> 16) & 0x7FFF);
+  }
 
  private:
   uint32_t state_;

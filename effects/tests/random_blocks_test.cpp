@@ -18,6 +18,18 @@ TEST(BlockRandom, SeededWithOneStartsAt346) {
   for (int i = 0; i < 100000; ++i) ASSERT_LT(random.Next(), 32768);
 }
 
+TEST(BlockRandom, TwoAtOnceAreTheNextTwo) {
+  for (uint16_t seed : {0, 1, 346, 65535}) {
+    BlockRandom one(seed), two(seed);
+    for (int i = 0; i < 100000; ++i) {
+      uint16_t first = 0, second = 0;
+      two.NextTwo(&first, &second);
+      ASSERT_EQ(first, one.Next()) << "seed " << seed << ", pair " << i;
+      ASSERT_EQ(second, one.Next()) << "seed " << seed << ", pair " << i;
+    }
+  }
+}
+
 TEST(RandomBlocks, CountsWholeSquaresWithoutOverflow) {
   EXPECT_EQ(RandomBlockCount(100, 50, 30), 3);
   EXPECT_EQ(RandomBlockCount(640, 480, 2), 76800);
