@@ -199,19 +199,23 @@ TEST_F(PictureBoxOnX, WhatIsSentWhileTheServerIsBusyArrivesAsItWasDrawn) {
 }
 
 TEST_F(PictureBoxOnX, AFrameCopiedInBandsIsCopiedByTheServerBeforeTheCopyReturns) {
-  PictureBox box;
-  ASSERT_TRUE(ShowFrameless(box, 800, 600));
-  for (int round = 0; round < 3; ++round) {
-    QImage shown;
-    {
-      BusyServer busy(std::chrono::milliseconds(100));
-      ASSERT_TRUE(busy.Busy());
-      CopyFrame(box, round);
-      shown = box.Surface().copy();
-      // The next frame may be drawn at once: the server must be done reading the surface.
-      std::memset(const_cast<uchar*>(box.Surface().constBits()), 0x5A, size_t(box.Surface().sizeInBytes()));
+  // A frame that stays in the cache, and one large enough to go past it (the whole screen).
+  for (const QSize size : {QSize(800, 600), QSize(1280, 1024)}) {
+    SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+    PictureBox box;
+    ASSERT_TRUE(ShowFrameless(box, size.width(), size.height()));
+    for (int round = 0; round < 3; ++round) {
+      QImage shown;
+      {
+        BusyServer busy(std::chrono::milliseconds(100));
+        ASSERT_TRUE(busy.Busy());
+        CopyFrame(box, round);
+        shown = box.Surface().copy();
+        // The next frame may be drawn at once: the server must be done reading the surface.
+        std::memset(const_cast<uchar*>(box.Surface().constBits()), 0x5A, size_t(box.Surface().sizeInBytes()));
+      }
+      EXPECT_EQ(PixelsOff(box, shown), 0) << "round " << round;
     }
-    EXPECT_EQ(PixelsOff(box, shown), 0) << "round " << round;
   }
 }
 
