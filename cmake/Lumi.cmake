@@ -18,6 +18,7 @@ function(lumi_gtest name)
   add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/test_main.cpp)
   lumi_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/test_support)
   target_compile_definitions(${name} PRIVATE
     LUMI_TESTDATA_DIR="${LUMI_TESTDATA_DIR}"
     LUMI_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

@@ -1,4 +1,5 @@
 // The program as a shell runs it: what it answers without a display.
+#include "build_libraries.h"
 #include "run_program.h"
 #include "temp_program.h"
 
@@ -71,6 +72,7 @@ TEST_F(ProgramWithFiles, TerminalCommandsRunWithoutTheWindowedLibrary) {
   const std::string copy = path("bin/lumivpro");
   std::filesystem::copy_file(LUMI_BINARY_DIR "/bin/lumivpro", copy);
   std::filesystem::copy_file(LUMI_BINARY_DIR "/lib/liblumivpro_base.so", path("lib/liblumivpro_base.so"));
+  lumi::test::LinkBuildLibraries(folder / "lib", {"liblumivpro_base.so", "liblumivpro_windows.so"});
   writeFile("show.lvd", "Trip\r\n\r\n\r\n1000\r\n0\r\n0\r\n0\r\n0\r\n0\r\n\r\n\r\n");
 
   test::ProgramRun run = RunLumivpro({"--check", path("show.lvd")}, kNoDisplay, 20, copy);
@@ -82,6 +84,17 @@ TEST_F(ProgramWithFiles, TerminalCommandsRunWithoutTheWindowedLibrary) {
   EXPECT_EQ(run.status, 1);
   const std::string library = (std::filesystem::canonical(folder) / "lib/liblumivpro_windows.so").string();
   EXPECT_TRUE(run.err.starts_with("lumivpro: cannot load " + library + ": ")) << run.err;
+}
+
+// The program looks for libraries in ../lib beside it and where the system keeps them, never in
+// the folder it is started from.
+TEST_F(ProgramWithFiles, LoadsNoLibraryFromTheFolderItIsStartedIn) {
+  writeFile("libstdc++.so.6", "not a library");
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  const test::ProgramRun run = RunLumivpro({"--version"}, kNoDisplay);
+  std::filesystem::current_path(before);
+  EXPECT_EQ(run.status, 0) << run.err;
 }
 
 TEST(Program, WhichPlatformsNeedADisplay) {

@@ -144,6 +144,17 @@ def type_text(text):
     x_input("key", *chords)
 
 
+def program_folder(root, program):
+    """A copy of the program in a folder of its own under root (its settings are written
+    beside it), with the build's libraries in ../lib, where it looks for them."""
+    folder = os.path.join(root, "bin")
+    os.mkdir(folder)
+    os.symlink(os.path.realpath(os.path.join(os.path.dirname(program), os.pardir, "lib")),
+               os.path.join(root, "lib"))
+    shutil.copy(program, os.path.join(folder, "lumivpro"))
+    return folder
+
+
 def start_xvfb():
     """A virtual X server on a display number it picks itself; returns (process, ":N")."""
     read_end, write_end = os.pipe()
@@ -184,8 +195,8 @@ def main():
     for tool in ("Xvfb", "xdpyinfo"):
         if shutil.which(tool) is None:
             fail(f"{tool} is missing (scripts/install-deps installs it)")
-    folder = tempfile.mkdtemp(prefix="lumivpro-setup-e2e-")
-    shutil.copy(program, os.path.join(folder, "lumivpro"))
+    root = tempfile.mkdtemp(prefix="lumivpro-setup-e2e-")
+    folder = program_folder(root, program)
     for name in os.listdir(demo):
         source = os.path.join(demo, name)
         if os.path.isfile(source):
@@ -301,7 +312,7 @@ def main():
             app_process.kill()
         xvfb.kill()
         xvfb.wait()
-        shutil.rmtree(folder, ignore_errors=True)
+        shutil.rmtree(root, ignore_errors=True)
 
 
 if __name__ == "__main__":

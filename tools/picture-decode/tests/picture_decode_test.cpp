@@ -1,5 +1,6 @@
 // The command line: a PPM of the decoded pixels, the --info lines, and the load error's number
 // as the last line of standard error.
+#include "build_libraries.h"
 #include "sample_files.h"
 
 #include <picture/picture.h>
@@ -145,6 +146,8 @@ TEST_F(PictureDecode, AMissingOrBrokenModuleIsALoadErrorNamingIt) {
   const std::string tool = (scratch_ / "bin/picture-decode").string();
   std::filesystem::copy_file(PICTURE_DECODE, tool);
   std::filesystem::copy_file(LUMI_BINARY_DIR "/lib/liblumi_picture.so", scratch_ / "lib/liblumi_picture.so");
+  lumi::test::LinkBuildLibraries(scratch_ / "lib", {"liblumi_picture.so", "liblumi_picture_tiff.so",
+                                                    "liblumi_picture_webp.so", "liblumi_picture_heif.so"});
   const std::filesystem::path lib = std::filesystem::canonical(scratch_ / "lib");
   const auto heic = scratch_ / "photo.heic";
   const char heicStart[] = "\0\0\0\x18" "ftypheic\0\0\0\0mif1heic";

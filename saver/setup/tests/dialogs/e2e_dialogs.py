@@ -185,7 +185,12 @@ def through_the_window(work, show, expect):
 
 def main():
     demo = os.path.join(BUILD, "demo")
-    work = tempfile.mkdtemp(prefix="dialogs-e2e-")
+    # The program's folder (the window writes its settings there), with the build's libraries
+    # in ../lib, where the program looks for them.
+    root = tempfile.mkdtemp(prefix="dialogs-e2e-")
+    work = os.path.join(root, "bin")
+    os.mkdir(work)
+    os.symlink(os.path.join(BUILD, "lib"), os.path.join(root, "lib"))
     failures = []
     try:
         for name in os.listdir(demo):
@@ -237,7 +242,7 @@ def main():
         failures.append(repr(error))
         print("FAIL  " + repr(error))
     finally:
-        shutil.rmtree(work, ignore_errors=True)
+        shutil.rmtree(root, ignore_errors=True)
     print("e2e dialogs: " + ("all passed" if not failures else f"{len(failures)} failed"))
     return 1 if failures else 0
 
