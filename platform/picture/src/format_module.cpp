@@ -40,7 +40,7 @@ const FormatEntry* FormatModule::TryEntry() {
 
 const FormatEntry& FormatModule::Entry() {
   if (const FormatEntry* entry = TryEntry()) return *entry;
-  Fail(error::kUnsupportedType, std::string(format_) + ": " + failure_);
+  Fail(error::kUnsupportedType, std::string(format_) + ": " + failure_.value_or(""));
 }
 
 }  // namespace picture

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace picture {
@@ -39,7 +40,8 @@ private:
   std::string_view file_;
   std::once_flag once_;
   const FormatEntry* entry_ = nullptr;
-  std::string failure_;
+  // Optional, so that an empty one is a constant every compiler can make before any code runs.
+  std::optional<std::string> failure_;
 };
 
 // The folder the modules are loaded from: the one liblumi_picture.so itself was loaded from.
