@@ -36,9 +36,10 @@ TEST_F(SelfExtract, BuildRecogniseAndCopyOut) {
 
   SelfExtractTrailer t{};
   ASSERT_TRUE(ISZIPSELFEXTRACTFILE(self.c_str(), &t));
-  EXPECT_EQ(t.ArchiveStart, 10002);
-  EXPECT_EQ(t.ArchiveEnd, 10002 + zipSize);
-  EXPECT_EQ(t.UnpackedSize, 2502);
+  // Copies of the packed fields: a reference to one would be misaligned.
+  EXPECT_EQ(int32_t{t.ArchiveStart}, 10002);
+  EXPECT_EQ(int32_t{t.ArchiveEnd}, 10002 + zipSize);
+  EXPECT_EQ(int32_t{t.UnpackedSize}, 2502);
   EXPECT_EQ(std::memcmp(t.UserData, userData, sizeof userData), 0);
   const uint8_t signature[9] = {5, 2, 3, 3, 5, 5, 0, 0, 0};
   EXPECT_EQ(std::memcmp(t.Signature, signature, 9), 0);
