@@ -6,7 +6,7 @@ JOBS       ?= $(shell nproc)
 WERROR     := $(if $(CI),ON,OFF)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build run run-setup test asan test-asan fuzz fuzz-long bench install package clean
+.PHONY: all deps configure build run run-setup test asan test-asan fuzz test-fuzz fuzz-long bench install package clean
 
 all: build
 
@@ -43,6 +43,11 @@ fuzz: deps
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 # Every fuzz target for FUZZ_SECONDS (default 300) on a copy of its seeds.
+# The whole suite once more in the clang build of the fuzz targets (its own compiler and
+# sanitizer runtime catch what the GCC builds let through).
+test-fuzz: fuzz
+	@ASAN_OPTIONS=detect_leaks=1 scripts/run-tests $(FUZZ_BUILD) -j $(JOBS)
+
 fuzz-long: fuzz
 	@scripts/run-fuzz-long $(FUZZ_BUILD)
 
