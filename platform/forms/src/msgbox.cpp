@@ -1,9 +1,7 @@
 // Message boxes through one replaceable handler.
 #include <forms/msgbox.h>
 
-#include <QApplication>
-#include <QMessageBox>
-
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -13,39 +11,16 @@ namespace {
 std::mutex mutex;
 MsgBoxHandler handler;
 std::string appTitle;
+std::atomic<WindowBoxFn> windowBox{nullptr};
 
-QMessageBox::StandardButton standardButton(int answer) {
-  switch (answer) {
-    case IDOK: return QMessageBox::Ok;
-    case IDCANCEL: return QMessageBox::Cancel;
-    case IDABORT: return QMessageBox::Abort;
-    case IDRETRY: return QMessageBox::Retry;
-    case IDIGNORE: return QMessageBox::Ignore;
-    case IDYES: return QMessageBox::Yes;
-    case IDNO: return QMessageBox::No;
-  }
-  return QMessageBox::NoButton;
+const char* answerName(int answer) {
+  static const char* names[] = {"?", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
+  return (answer >= IDOK && answer <= IDNO) ? names[answer] : names[0];
 }
 
-int answerOf(int standard) {
-  for (int answer = IDOK; answer <= IDNO; ++answer)
-    if (standardButton(answer) == standard) return answer;
-  return IDCANCEL;
-}
+}  // namespace
 
-QMessageBox::Icon qtIcon(MsgIcon icon) {
-  switch (icon) {
-    case MsgIcon::Stop: return QMessageBox::Critical;
-    case MsgIcon::Question: return QMessageBox::Question;
-    case MsgIcon::Exclamation: return QMessageBox::Warning;
-    case MsgIcon::Information: return QMessageBox::Information;
-    case MsgIcon::None: break;
-  }
-  return QMessageBox::NoIcon;
-}
-
-// Texts break their lines with a carriage return alone; a box or a terminal wants line feeds.
-std::string withLineFeeds(const std::string& text) {
+std::string TextWithLineFeeds(const std::string& text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r') {
@@ -57,27 +32,6 @@ std::string withLineFeeds(const std::string& text) {
   }
   return out;
 }
-
-int showQtBox(const MessageBoxRequest& request) {
-  QMessageBox box(qtIcon(request.icon()), QString::fromStdString(request.title),
-                  QString::fromStdString(withLineFeeds(request.text)));
-  QMessageBox::StandardButtons buttons;
-  for (int answer : request.answers()) buttons |= standardButton(answer);
-  box.setStandardButtons(buttons);
-  box.setDefaultButton(standardButton(request.defaultAnswer()));
-  if (request.flags & MB_SYSTEMMODAL) box.setWindowModality(Qt::ApplicationModal);
-  int result = box.exec();
-  // Closing the box with its window button gives the escape answer.
-  if (result == QMessageBox::NoButton || result == QMessageBox::Escape) return request.answers().size() == 1 ? request.answers()[0] : IDCANCEL;
-  return answerOf(result);
-}
-
-const char* answerName(int answer) {
-  static const char* names[] = {"?", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
-  return (answer >= IDOK && answer <= IDNO) ? names[answer] : names[0];
-}
-
-}  // namespace
 
 MsgIcon MessageBoxRequest::icon() const {
   switch (flags & 0x70) {
@@ -106,12 +60,15 @@ int MessageBoxRequest::defaultAnswer() const {
   return all[std::min(index, all.size() - 1)];
 }
 
+void SetWindowBox(WindowBoxFn show) { windowBox.store(show); }
+
 int DefaultMsgBox(const MessageBoxRequest& request) {
-  if (qobject_cast<QApplication*>(QCoreApplication::instance())) return showQtBox(request);
+  if (const WindowBoxFn show = windowBox.load())
+    if (const std::optional<int> answer = show(request)) return *answer;
   std::string buttons;
   for (int answer : request.answers()) buttons += std::string(buttons.empty() ? "" : "/") + answerName(answer);
   int answer = request.defaultAnswer();
-  std::fprintf(stderr, "%s: %s [%s -> %s]\n", request.title.c_str(), withLineFeeds(request.text).c_str(), buttons.c_str(),
+  std::fprintf(stderr, "%s: %s [%s -> %s]\n", request.title.c_str(), TextWithLineFeeds(request.text).c_str(), buttons.c_str(),
                answerName(answer));
   return answer;
 }

@@ -1,10 +1,13 @@
 #pragma once
 // Message boxes: MsgBox(text, flags, title) shows a modal box and returns the button pressed.
 // Every box goes through one replaceable handler, so a headless test can see which boxes were
-// shown (text, title, icon, buttons) and answer them. The default handler shows a QMessageBox
-// when a QApplication exists, and otherwise writes the box to standard error and answers with
-// its default button.
+// shown (text, title, icon, buttons) and answer them. The default handler shows the box in a
+// window where it can (the windowed half of the run time, lumi_forms_widgets, lends it the
+// window when it is loaded and an application with windows exists), and otherwise writes the
+// box to standard error and answers with its default button. Programs that only read and write
+// files so never load a window system.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +62,13 @@ using MsgBoxHandler = std::function<int(const MessageBoxRequest&)>;
 MsgBoxHandler SetMsgBoxHandler(MsgBoxHandler handler);
 // The default handler, for a handler that only wants to watch.
 int DefaultMsgBox(const MessageBoxRequest& request);
+
+// Shows the box in a window and returns the answer, or nothing when no window can be shown.
+using WindowBoxFn = std::optional<int> (*)(const MessageBoxRequest&);
+// Lends the default handler a way to show boxes in windows (null: none).
+void SetWindowBox(WindowBoxFn show);
+// A box's text breaks its lines with a carriage return alone; windows and terminals want line feeds.
+std::string TextWithLineFeeds(const std::string& text);
 
 // The application title: default title of message boxes and the program's windows.
 void SetAppTitle(const std::string& title);
