@@ -86,6 +86,20 @@ TEST_F(ProgramWithFiles, TerminalCommandsRunWithoutTheWindowedLibrary) {
   EXPECT_TRUE(run.err.starts_with("lumivpro: cannot load " + library + ": ")) << run.err;
 }
 
+// Checking a show and answering --version need no window system, and load none.
+TEST_F(ProgramWithFiles, TerminalCommandsLoadNoWindowSystem) {
+  writeFile("show.lvd", "Trip\r\n\r\n\r\n1000\r\n0\r\n0\r\n0\r\n0\r\n0\r\n\r\n\r\n");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--version"}, std::vector<std::string>{"--check", path("show.lvd")}}) {
+    std::map<std::string, std::string> environment = kNoDisplay;
+    environment["LD_DEBUG"] = "files";
+    const test::ProgramRun run = RunLumivpro(arguments, environment);
+    EXPECT_EQ(run.status, 0) << arguments[0] << ": " << run.err;
+    EXPECT_NE(run.err.find("liblumivpro_base.so"), std::string::npos) << "the loader's log is there";
+    EXPECT_EQ(run.err.find("libQt6"), std::string::npos) << arguments[0] << " loaded Qt";
+  }
+}
+
 // The program looks for libraries in ../lib beside it and where the system keeps them, never in
 // the folder it is started from.
 TEST_F(ProgramWithFiles, LoadsNoLibraryFromTheFolderItIsStartedIn) {
