@@ -12,8 +12,8 @@
 namespace saver {
 namespace {
 
-// Beside this library, wherever the loader found it for the program: in the installed program's
-// ../lib, or in the build tree for a copy of the program file made elsewhere.
+// Beside this library, wherever the loader found it for the program: in the program's ../lib,
+// installed or in the build tree.
 std::filesystem::path windowedLibraryPath() {
   const std::filesystem::path folder = kernel::LibraryFolderOf(reinterpret_cast<const void*>(&RunWindowed));
   return folder.empty() ? std::filesystem::path(kWindowedLibrary)  // then the loader's own search
