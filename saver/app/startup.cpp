@@ -88,16 +88,17 @@ int RunProgram(ProgramState& state, const std::vector<std::string>& arguments, c
     trap([] { restorePointer(); });
     return 1;
   }
+  const bool playing = switches.RequestsShow() || RequestsShow(arguments);
   trap([&] {
     if (!switches.folder.empty() && !std::filesystem::exists(state.dataFile())) return;  // a folder show needs none
-    ReadShow(state);
+    playing ? ReadShowToPlay(state) : ReadShow(state);
     ValidateShow(state);
   });
   if (!switches.hosted || TakeSoundOwnership()) trap([&] { TakeOverVolumes(state); });
 
   int exitCode = 0;
   trap([&] {
-    if (switches.RequestsShow() || RequestsShow(arguments)) {
+    if (playing) {
       restorePointer();
       exitCode = RunShow(state, switches);
     } else {

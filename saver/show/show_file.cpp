@@ -192,7 +192,9 @@ int ReadShowRows(ProgramState& state, const std::function<void(Slide&)>& take, c
   return error;
 }
 
-int ReadShow(ProgramState& state, const ShowLimits& limits) {
+namespace {
+
+int readShowTable(ProgramState& state, const ShowLimits& limits) {
   std::vector<Slide> rows;
   int error = ReadShowRows(state, [&rows](Slide& row) { rows.push_back(std::move(row)); }, limits);
   Show& show = state.show;
@@ -201,9 +203,18 @@ int ReadShow(ProgramState& state, const ShowLimits& limits) {
   } else {
     repairRow(show.slides.front());
   }
-  show.SlideCopy = show.slides;
   return error;
 }
+
+}  // namespace
+
+int ReadShow(ProgramState& state, const ShowLimits& limits) {
+  const int error = readShowTable(state, limits);
+  state.show.SlideCopy = state.show.slides;
+  return error;
+}
+
+int ReadShowToPlay(ProgramState& state, const ShowLimits& limits) { return readShowTable(state, limits); }
 
 void ValidateRow(Slide& s) {
   replaceOutOfRange(s[field::EffectNumber], 0, 68, "0");

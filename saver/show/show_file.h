@@ -19,6 +19,10 @@ struct ProgramState;
 // is no show at all (empty, binary, or a text whose header holds no numbers) gives 321 and an
 // empty show, with the message of a required file that is corrupted.
 int ReadShow(ProgramState& state, const ShowLimits& limits = {});
+// ReadShow for a show that is only played: the slide copy that the setup window's check for
+// changes compares against is left as the one empty row, where it would double the memory that
+// a long show's table takes.
+int ReadShowToPlay(ProgramState& state, const ShowLimits& limits = {});
 // Reads the current data file as ReadShow does (the same messages, the same repaired rows, the
 // same data file afterwards) without holding the slide table: each row goes to `take`, in
 // order, once nothing later in the file can change it, and state.show keeps the header with an

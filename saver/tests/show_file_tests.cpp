@@ -398,7 +398,7 @@ TEST_F(ShowFile, DefaultCeilingsHoldAMillionSlidesWithLongPathsAndTexts) {
 }  // namespace
 
 // The rows given one at a time are the rows ReadShow keeps, on whole, cut-short and damaged files.
-TEST_F(ShowFile, RowsGivenOneAtATimeAreTheRowsOfTheWholeShow) {
+TEST_F(ShowFile, RowsGivenOneAtATimeOrReadToPlayAreTheRowsOfTheWholeShow) {
   const std::string one = record({{field::ImageFile, "a.bmp"}, {field::Position, "bad"}}),
                     two = record({{field::ImageFile, "b.bmp"}, {field::OverlayAngle, "400"}});
   const std::string cut = "\r\nc.bmp\r\n";  // a record of two lines
@@ -438,5 +438,12 @@ TEST_F(ShowFile, RowsGivenOneAtATimeAreTheRowsOfTheWholeShow) {
     }
     EXPECT_EQ(streamed.show.HeaderCopy, whole.show.HeaderCopy);
     EXPECT_EQ(streamed.dataFile(), whole.dataFile());
+    // Read to be played: the same show, without the copy kept for the setup window's check.
+    ProgramState played = state;
+    EXPECT_EQ(ReadShowToPlay(played, c.limits), error);
+    EXPECT_TRUE(played.show.slides == whole.show.slides);
+    EXPECT_EQ(played.show.HeaderCopy, whole.show.HeaderCopy);
+    EXPECT_EQ(played.dataFile(), whole.dataFile());
+    EXPECT_EQ(played.show.SlideCopy, std::vector<Slide>{Slide{}});
   }
 }
