@@ -492,6 +492,9 @@ class Inflater {
     }
     while (length > 0) {
       if (io_.inPos_ >= io_.inEnd_) io_.Refill();
+      // Past the end of the input the reader hands its last block out again; a symbol decoder
+      // stops at its next test, but these bytes would be copied out as they stand.
+      if (io_.endOfInput_) return kDecodeInputEnded;
       if (Full()) return kDecodeWriteFailed;
       std::size_t n = std::min<std::size_t>({std::size_t{length}, io_.inEnd_ - io_.inPos_, limit_ - outPos_});
       std::memcpy(block_ + outPos_, io_.inBuffer_ + io_.inPos_, n);

@@ -279,6 +279,10 @@ TEST(Inflate, BadStreamsGiveTheirResultCodes) {
 
   std::vector<uint8_t> mismatch = StoredBlockBytes({1, 2, 3}, true);
   mismatch[3] ^= 1;
+  // A stored block whose bytes stop long before its length: past the end of the input the
+  // reader hands its last block out again, which is no part of the block.
+  std::vector<uint8_t> storedCutShort = StoredBlockBytes(std::vector<uint8_t>(60000, 'x'), true);
+  storedCutShort.resize(20000);
 
   BitWriter type3;
   type3.Bits(1, 1).Bits(3, 2);
@@ -319,6 +323,7 @@ TEST(Inflate, BadStreamsGiveTheirResultCodes) {
     int16_t result;
   } cases[] = {
       {"truncated", truncated, kDecodeInputEnded},
+      {"stored block cut short", storedCutShort, kDecodeInputEnded},
       {"stored length mismatch", mismatch, kDecodeBadData},
       {"block type 3", type3.Finish(), kDecodeBadData},
       {"repeat 16 past the end", pastEnd16, kDecodeBadDynamicHeader},
