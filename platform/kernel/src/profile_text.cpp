@@ -57,7 +57,10 @@ ProfileText::ProfileText(std::string contents) {
   while (start < contents.size()) {
     std::size_t end = contents.find('\n', start);
     if (end == npos) {
-      lines_.push_back({contents.substr(start), ""});
+      // A last line cut short after its carriage return: the value ends before it, as it would
+      // before a whole line end, and reads the same once a line is added after it.
+      const std::size_t cr = contents.back() == '\r' ? 1 : 0;
+      lines_.push_back({contents.substr(start, contents.size() - start - cr), cr ? "\r" : ""});
       break;
     }
     std::size_t stop = (end > start && contents[end - 1] == '\r') ? end - 1 : end;
@@ -67,8 +70,8 @@ ProfileText::ProfileText(std::string contents) {
 }
 
 void ProfileText::insertLine(std::size_t at, std::string text) {
-  // The line before the new one needs an end of its own now.
-  if (at > 0 && lines_[at - 1].end.empty()) lines_[at - 1].end = newline_;
+  // The line before the new one needs a whole end of its own now.
+  if (at > 0 && (lines_[at - 1].end.empty() || lines_[at - 1].end == "\r")) lines_[at - 1].end = newline_;
   lines_.insert(lines_.begin() + std::ptrdiff_t(at), Line{std::move(text), newline_});
 }
 

@@ -28,7 +28,7 @@ private:
 
   struct Line {
     std::string text;
-    std::string end;  // "\r\n", "\n", or empty for a last line without one
+    std::string end;  // "\r\n", "\n"; for a last line, also "\r" or empty
   };
   void insertLine(std::size_t at, std::string text);
 

@@ -114,6 +114,14 @@ TEST_F(ProfileFile, MixedLineEndsAndALastLineWithoutOneStayAsTheyWere) {
   EXPECT_EQ(contents(), "[S]\nA=1\r\nB=two\n[T]\r\nC=3\nD=4\n");
 }
 
+TEST_F(ProfileFile, LastLineCutAfterItsCarriageReturnReadsTheSameBeforeAndAfterARewrite) {
+  write("[S]\nA=1\r\n[T]\r\nC=3\r");
+  EXPECT_EQ(GetPrivateProfileString("T", "C", "", 64, file), "3");
+  ASSERT_TRUE(WritePrivateProfileString("U", "D", "4", file));
+  EXPECT_EQ(GetPrivateProfileString("T", "C", "", 64, file), "3");
+  EXPECT_EQ(contents(), "[S]\nA=1\r\n[T]\r\nC=3\n\n[U]\nD=4\n");
+}
+
 TEST_F(ProfileFile, RemovesKeysAndSections) {
   write("[S]\nK=v\nL=w\n[T]\nM=x\n");
   ASSERT_TRUE(WritePrivateProfileString("S", "K", std::nullopt, file));
