@@ -22,7 +22,7 @@ double ProcessorSeconds() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  picture::SetMetafileWorkBudget(std::uint64_t(1) << 28);
+  picture::SetMetafileWorkBudget(std::uint64_t(1) << 26);
   const double start = ProcessorSeconds();
   picture::fuzz::Fuzz(picture::kWmfFormat, data, size);
   picture::fuzz::Fuzz(picture::kGemFormat, data, size);
