@@ -1,7 +1,8 @@
 #pragma once
 // One decoder under libFuzzer: any input either decodes to a consistent picture or raises a load
 // error; anything else (a crash, a sanitizer report, another exception) is a finding. Pictures
-// are limited to 4 Mi pixels here so a lying header cannot exhaust the fuzzer's memory.
+// are limited to 4 Mi pixels here so a lying header cannot exhaust the fuzzer's memory, and
+// metafiles to a drawing budget that the instrumented build spends well within its time limit.
 #include "decoder.h"
 
 #include <cstdlib>
@@ -18,6 +19,7 @@ inline void CheckConsistent(const Image& image) {
 
 inline int Fuzz(const FormatEntry& format, const std::uint8_t* data, std::size_t size) {
   SetMaxPixels(std::uint64_t(1) << 22);
+  SetMetafileWorkBudget(std::uint64_t(1) << 26);
   const Bytes bytes(data, size);
   format.sniff(bytes);
   try {

@@ -1,6 +1,6 @@
 // Metafile drawing under libFuzzer, with a time limit per input: every input is played as a
-// Windows metafile and as a GEM metafile. The drawing budget is lowered with the picture size,
-// so that any input ends in a fraction of a second; one that takes more than kLimitSeconds of
+// Windows metafile and as a GEM metafile. The drawing budget is lowered (fuzz_format.h), so
+// that any input ends in a fraction of a second; one that takes more than kLimitSeconds of
 // processor time has found a drawing cost the budget does not count, and aborts. (Under
 // libFuzzer its own -timeout catches the same; this limit also holds when the seeds replay.)
 #include "fuzz_format.h"
@@ -22,7 +22,6 @@ double ProcessorSeconds() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  picture::SetMetafileWorkBudget(std::uint64_t(1) << 26);
   const double start = ProcessorSeconds();
   picture::fuzz::Fuzz(picture::kWmfFormat, data, size);
   picture::fuzz::Fuzz(picture::kGemFormat, data, size);
