@@ -397,7 +397,8 @@ TEST_F(ShowFile, DefaultCeilingsHoldAMillionSlidesWithLongPathsAndTexts) {
 
 }  // namespace
 
-// The rows given one at a time are the rows ReadShow keeps, on whole, cut-short and damaged files.
+// The rows given one at a time, and the rows read to be played, are the rows ReadShow keeps, on
+// whole, cut-short and damaged files.
 TEST_F(ShowFile, RowsGivenOneAtATimeOrReadToPlayAreTheRowsOfTheWholeShow) {
   const std::string one = record({{field::ImageFile, "a.bmp"}, {field::Position, "bad"}}),
                     two = record({{field::ImageFile, "b.bmp"}, {field::OverlayAngle, "400"}});
