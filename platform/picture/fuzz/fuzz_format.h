@@ -19,7 +19,7 @@ inline void CheckConsistent(const Image& image) {
 
 inline int Fuzz(const FormatEntry& format, const std::uint8_t* data, std::size_t size) {
   SetMaxPixels(std::uint64_t(1) << 22);
-  SetMetafileWorkBudget(std::uint64_t(1) << 26);
+  SetMetafileWorkBudget(std::uint64_t(1) << 24);
   const Bytes bytes(data, size);
   format.sniff(bytes);
   try {
