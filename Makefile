@@ -42,12 +42,12 @@ fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMI_FUZZ=ON -DSANITIZE=address,undefined $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
-# Every fuzz target for FUZZ_SECONDS (default 300) on a copy of its seeds.
 # The whole suite once more in the clang build of the fuzz targets (its own compiler and
 # sanitizer runtime catch what the GCC builds let through).
 test-fuzz: fuzz
 	@ASAN_OPTIONS=detect_leaks=1 scripts/run-tests $(FUZZ_BUILD) -j $(JOBS)
 
+# Every fuzz target for FUZZ_SECONDS (default 300) on a copy of its seeds.
 fuzz-long: fuzz
 	@scripts/run-fuzz-long $(FUZZ_BUILD)
 
